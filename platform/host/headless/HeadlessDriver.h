@@ -1,0 +1,59 @@
+#pragma once
+// Drives the in-memory screen from tests in the same process. Call request() before
+// the BApplication is made; the other calls need the application's screen to exist.
+// Input goes through the same routing as a real display's.
+#include <GraphicsDefs.h>
+#include <Rect.h>
+#include <SupportDefs.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace BPrivate::headless {
+
+// The next application gets an in-memory screen of this size; with noScreen it gets
+// none (windows still run, nothing is composited, BScreen is not valid).
+void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
+// Back to choosing by the environment for the next application.
+void clear_request();
+
+void move_pointer(BPoint screenWhere);
+void press(uint32 buttons = 1);
+void release(uint32 buttons = 1);
+// Press and release at where; clicks counts a double click as 2.
+void click(BPoint screenWhere, uint32 buttons = 1, int32 clicks = 1);
+// Press at from, move there in steps, release; each step waits until the screen is idle.
+void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
+// One key: UTF-8 bytes, Be key code, modifiers. Key down, then key up.
+void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
+void type_text(const char* utf8);
+
+// Every looper idle and the screen composited; false on timeout.
+bool wait_until_idle(bigtime_t timeout = 10000000);
+// Waits until condition holds, checking it again after each composite; false on timeout.
+bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 10000000);
+
+BPoint pointer();
+rgb_color pixel(int32 x, int32 y);
+status_t save_png(const char* path);
+// How many times the screen has been composited since it started.
+uint64 composite_count();
+
+struct window_info {
+	std::string title;
+	BRect frame;            // content, screen coordinates
+	BRect decorated_frame;  // with border and tab
+	BRect tab;              // empty for windows without a tab
+	BRect close_box;        // empty without one
+	BRect zoom_box;         // empty without one
+	bool active;
+	bool hidden;
+};
+
+// Windows from front to back.
+std::vector<window_info> windows();
+// The frontmost window with this title; false when there is none.
+bool find_window(const char* title, window_info* info);
+
+}  // namespace BPrivate::headless
