@@ -1,0 +1,11 @@
+#pragma once
+// The 8-bit system colour map of BeOS: B_CMAP8 pixels are indexes into it.
+#include <GraphicsDefs.h>
+
+// 256 colours; entry B_TRANSPARENT_MAGIC_CMAP8 is B_TRANSPARENT_COLOR.
+const rgb_color* system_palette();
+
+// The nearest opaque entry by squared RGB distance; B_TRANSPARENT_MAGIC_CMAP8 only for the
+// transparent colour itself (its red, green and blue).
+uint8 index_for_color(rgb_color color);
+inline uint8 index_for_color(uint8 r, uint8 g, uint8 b) { return index_for_color(make_color(r, g, b)); }

@@ -1,0 +1,70 @@
+#pragma once
+// A 32-bit pixel buffer: each pixel a uint32 0x00RRGGBB in host order (bytes B, G, R, X on little
+// endian), which is what an X11 24/32-bit ZPixmap takes as is. Rows are Stride() pixels apart.
+#include <GraphicsDefs.h>
+#include <Rect.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+class PixelBuffer {
+public:
+	PixelBuffer() = default;
+	PixelBuffer(int32 width, int32 height, uint32 fill = 0) { Resize(width, height, fill); }
+
+	int32 Width() const { return fWidth; }
+	int32 Height() const { return fHeight; }
+	int32 Stride() const { return fStride; }
+	size_t BytesPerRow() const { return (size_t)fStride * sizeof(uint32); }
+	bool IsEmpty() const { return fWidth <= 0 || fHeight <= 0; }
+	BRect Bounds() const { return BRect(0, 0, fWidth - 1, fHeight - 1); }
+
+	uint32* Bits() { return fPixels.data(); }
+	const uint32* Bits() const { return fPixels.data(); }
+	uint32* Row(int32 y) { return fPixels.data() + (size_t)y * fStride; }
+	const uint32* Row(int32 y) const { return fPixels.data() + (size_t)y * fStride; }
+
+	bool Contains(int32 x, int32 y) const { return x >= 0 && y >= 0 && x < fWidth && y < fHeight; }
+	uint32 PixelAt(int32 x, int32 y) const { return Row(y)[x]; }
+	void SetPixel(int32 x, int32 y, uint32 pixel) { Row(y)[x] = pixel; }
+	rgb_color ColorAt(int32 x, int32 y) const { return Unpack(PixelAt(x, y)); }
+
+	// Keeps the part that both sizes share; new pixels get the fill value.
+	void Resize(int32 width, int32 height, uint32 fill = 0)
+	{
+		width = std::max<int32>(width, 0);
+		height = std::max<int32>(height, 0);
+		if (width == fWidth && height == fHeight)
+			return;
+		std::vector<uint32> pixels((size_t)width * height, fill);
+		int32 keepW = std::min(width, fWidth), keepH = std::min(height, fHeight);
+		for (int32 y = 0; y < keepH; y++)
+			std::memcpy(pixels.data() + (size_t)y * width, Row(y), keepW * sizeof(uint32));
+		fPixels.swap(pixels);
+		fWidth = width;
+		fHeight = height;
+		fStride = width;
+	}
+
+	void Fill(uint32 pixel) { std::fill(fPixels.begin(), fPixels.end(), pixel); }
+
+	static constexpr uint32 Pack(rgb_color c)
+	{
+		return ((uint32)c.red << 16) | ((uint32)c.green << 8) | c.blue;
+	}
+	static constexpr rgb_color Unpack(uint32 p)
+	{
+		return rgb_color{(uint8)(p >> 16), (uint8)(p >> 8), (uint8)p, 255};
+	}
+
+private:
+	std::vector<uint32> fPixels;
+	int32 fWidth = 0;
+	int32 fHeight = 0;
+	int32 fStride = 0;
+};
+
+// Pixel x of a row in a bitmap colour space (B_RGB32, B_RGBA32, B_RGB24, B_CMAP8, B_GRAY8) as
+// 0xAARRGGBB. B_RGB32 and B_RGB24 are opaque; the magic CMAP8 index is transparent.
+uint32 read_space_pixel(color_space space, const uint8* row, int32 x);
