@@ -91,7 +91,7 @@ status_t BFile::OpenFile(Target target, uint32 openMode)
 		return status;
 	fMode = openMode;
 	if ((openMode & B_OPEN_AT_END) != 0 && lseek(Descriptor(), 0, SEEK_END) < 0)
-		return status_for_errno(errno);
+		return Fail(status_for_errno(errno));
 	return B_OK;
 }
 
