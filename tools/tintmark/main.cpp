@@ -1,0 +1,162 @@
+// Tintmark: sets the decoration colours of this platform's screens.
+//
+//   Tintmark -sum WORD -activetab RRGGBB -activetitle RRGGBB -activeborder RRGGBB
+//            -inactivetitle RRGGBB -inactiveborder RRGGBB -frame RRGGBB [-refresh]
+//
+// Writes the six colours to the decorator settings file (creating the user settings
+// directory when it is missing) and, with -refresh, asks every running screen of this
+// user to redraw its decorations. On BeOS the sum named the window server build to
+// patch; here there is nothing to patch, so it is checked as a word and not used.
+//
+// Exit status: 0 done; 1 the file could not be written or the screens not reached
+// (one line on standard error says why); 2 bad command line (one usage line, and
+// nothing is written or sent).
+#include <DecoratorColors.h>
+#include <RefreshChannel.h>
+#include <StoragePrivate.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kUsage[] = "usage: Tintmark -sum WORD -activetab RRGGBB -activetitle RRGGBB"
+	" -activeborder RRGGBB -inactivetitle RRGGBB -inactiveborder RRGGBB -frame RRGGBB"
+	" [-refresh]\n";
+
+struct ColorOption {
+	const char* name;
+	rgb_color DecoratorColors::*color;
+};
+
+const ColorOption kColorOptions[] = {
+	{"-activetab", &DecoratorColors::active_tab},
+	{"-activetitle", &DecoratorColors::active_title},
+	{"-activeborder", &DecoratorColors::active_border},
+	{"-inactivetitle", &DecoratorColors::inactive_title},
+	{"-inactiveborder", &DecoratorColors::inactive_border},
+	{"-frame", &DecoratorColors::frame},
+};
+const int kColorCount = sizeof(kColorOptions) / sizeof(kColorOptions[0]);
+
+// Not isxdigit/isalnum: those follow the locale, and the command line is ASCII.
+int hex_value(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+bool parse_color(const char* text, rgb_color* color)
+{
+	if (strlen(text) != 6)
+		return false;
+	uint8 bytes[3];
+	for (int i = 0; i < 3; i++) {
+		int high = hex_value(text[2 * i]);
+		int low = hex_value(text[2 * i + 1]);
+		if (high < 0 || low < 0)
+			return false;
+		bytes[i] = uint8(high * 16 + low);
+	}
+	*color = make_color(bytes[0], bytes[1], bytes[2], 255);
+	return true;
+}
+
+bool is_word(const char* text)
+{
+	if (*text == '\0')
+		return false;
+	for (; *text != '\0'; text++) {
+		char c = *text;
+		if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+			return false;
+	}
+	return true;
+}
+
+struct Request {
+	DecoratorColors colors = DecoratorColors::Defaults();
+	bool refresh = false;
+};
+
+bool parse_arguments(int argc, char** argv, Request* request)
+{
+	bool haveSum = false;
+	bool haveColor[kColorCount] = {};
+	for (int i = 1; i < argc; i++) {
+		const char* option = argv[i];
+		if (strcmp(option, "-refresh") == 0) {
+			if (request->refresh)
+				return false;
+			request->refresh = true;
+			continue;
+		}
+		if (i + 1 >= argc)
+			return false;
+		const char* value = argv[++i];
+		if (strcmp(option, "-sum") == 0) {
+			if (haveSum || !is_word(value))
+				return false;
+			haveSum = true;
+			continue;
+		}
+		int index = 0;
+		while (index < kColorCount && strcmp(option, kColorOptions[index].name) != 0)
+			index++;
+		if (index == kColorCount || haveColor[index]
+			|| !parse_color(value, &(request->colors.*kColorOptions[index].color)))
+			return false;
+		haveColor[index] = true;
+	}
+	if (!haveSum)
+		return false;
+	for (bool have : haveColor) {
+		if (!have)
+			return false;
+	}
+	return true;
+}
+
+// Be codes that stand for a system error read best in the system's own words.
+std::string describe(status_t status)
+{
+	if (status != B_ERROR) {
+		for (int error = 1; error < 256; error++) {
+			if (BPrivate::status_for_errno(error) == status)
+				return strerror(error);
+		}
+	}
+	char text[32];
+	snprintf(text, sizeof(text), "error %" PRId32, status);
+	return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	Request request;
+	if (!parse_arguments(argc, argv, &request)) {
+		fputs(kUsage, stderr);
+		return 2;
+	}
+	status_t status = save_decorator_colors(request.colors);
+	if (status != B_OK) {
+		fprintf(stderr, "Tintmark: can't write the decorator settings: %s\n",
+			describe(status).c_str());
+		return 1;
+	}
+	if (request.refresh && (status = request_refresh_all()) != B_OK) {
+		fprintf(stderr, "Tintmark: can't reach the running screens: %s\n",
+			describe(status).c_str());
+		return 1;
+	}
+	return 0;
+}
