@@ -5,6 +5,7 @@
 #include <SupportDefs.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct FontMetrics {
@@ -40,8 +41,9 @@ public:
 	FontEngine(const FontEngine&) = delete;
 	FontEngine& operator=(const FontEngine&) = delete;
 
-	// Whether fontconfig has exactly this family (and style; null for the regular one).
-	bool HasFont(const char* family, const char* style);
+	// The style name fontconfig gives this family and style (null: the family's regular style)
+	// when exactly that family and style are installed; empty otherwise.
+	std::string InstalledStyle(const char* family, const char* style);
 	// The face for family and style. A font that is not installed is reported on standard error
 	// once and replaced by fontconfig's nearest; -1 when nothing loads at all.
 	int32 FindFace(const char* family, const char* style);
@@ -52,12 +54,13 @@ public:
 	TextRun Layout(int32 face, float size, const char* utf8, int32 length);
 
 	// The file a face was loaded from, for tests and diagnostics; empty for an unknown face.
-	const char* FacePath(int32 face);
+	std::string FacePath(int32 face);
 
 private:
+	// One engine for the life of the process: window threads may still draw while it exits.
 	FontEngine();
-	~FontEngine();
+	~FontEngine() = delete;
 
 	struct Impl;
-	std::unique_ptr<Impl> fImpl;
+	Impl* fImpl;
 };

@@ -72,7 +72,8 @@ public:
 
 	// UTF-8 text with its baseline starting at the point, each glyph's coverage blended over the
 	// destination in the high colour (its alpha too in B_OP_ALPHA; B_OP_INVERT inverts where the
-	// coverage is at least half). Returns the string's advance.
+	// coverage is at least half). The glyphs' lowest row of ink (descenders aside) is the baseline's
+	// row. Returns the string's advance.
 	float DrawString(const char* text, int32 length, BPoint baseline, const BFont& font);
 	float DrawString(const char* text, BPoint baseline, const BFont& font);
 
@@ -96,23 +97,38 @@ private:
 		int32 left;
 		int32 right;
 	};
+	// Rows of the clip region that share one set of rects.
 	struct Band {
 		int32 top;
 		int32 bottom;
 		int32 first;
 		int32 count;
 	};
+	struct Vertex {
+		double x;
+		double y;
+	};
 
 	void UpdateBands();
 	clipping_rect ToPixels(BRect rect) const;
+	Vertex ToBuffer(BPoint point) const;
 	int32 PenWidth() const;
+	// Calls f(y, left, right) for every row piece of rect that lies in the clip and the buffer.
+	template <typename F>
+	void ForEachClipped(clipping_rect rect, F&& f) const;
 	void FillPixelRect(clipping_rect rect, const pattern& p);
+	// Sorts and merges the spans, so that overlapping pieces are painted once.
 	void PaintSpans(std::vector<Span>& spans, const pattern& p);
 	void PaintSpan(int32 y, int32 left, int32 right, const pattern& p);
-	void RoundShapeSpans(clipping_rect r, float xRadius, float yRadius, bool stroke,
+	void RoundShapeSpans(clipping_rect rect, float xRadius, float yRadius, bool stroke,
 		std::vector<Span>& spans) const;
-	void LineSpans(BPoint a, BPoint b, std::vector<Span>& spans) const;
-	void PolylineSpans(const BPoint* points, int32 count, bool closed,
+	void ArcSpans(BRect rect, float startAngle, float arcAngle, bool stroke,
+		std::vector<Span>& spans) const;
+	// width 1 is a Bresenham line with both ends; wider lines are filled quads, their ends
+	// extended by half a pixel (butt) or by half the width (square, to close polygon corners).
+	void LineSpans(BPoint a, BPoint b, int32 width, bool squareCaps,
+		std::vector<Span>& spans) const;
+	void ScanPolygon(const std::vector<Vertex>& vertices, bool closedIntervals,
 		std::vector<Span>& spans) const;
 
 	PixelBuffer* fBuffer;

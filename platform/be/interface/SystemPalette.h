@@ -2,7 +2,8 @@
 // The 8-bit system colour map of BeOS: B_CMAP8 pixels are indexes into it.
 #include <GraphicsDefs.h>
 
-// 256 colours; entry B_TRANSPARENT_MAGIC_CMAP8 is B_TRANSPARENT_COLOR.
+// 256 opaque colours. Entry B_TRANSPARENT_MAGIC_CMAP8 holds white, but a pixel with that index
+// is drawn as transparent.
 const rgb_color* system_palette();
 
 // The nearest opaque entry by squared RGB distance; B_TRANSPARENT_MAGIC_CMAP8 only for the

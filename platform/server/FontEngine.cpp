@@ -1,0 +1,346 @@
+#include "FontEngine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <unordered_map>
+
+namespace {
+
+struct CachedGlyph {
+	GlyphImage image;
+	float advance = 0;
+};
+
+struct GlyphCache {
+	std::unordered_map<uint32, std::unique_ptr<CachedGlyph>> glyphs;
+};
+
+// Sizes kept rendered at once; the least recently used goes first.
+constexpr size_t kMaxStrikes = 32;
+
+uint32 next_code_point(const uint8*& p, const uint8* end)
+{
+	uint8 c = *p++;
+	if (c < 0x80)
+		return c;
+	int32 extra;
+	uint32 code;
+	if ((c & 0xe0) == 0xc0) {
+		extra = 1;
+		code = c & 0x1f;
+	} else if ((c & 0xf0) == 0xe0) {
+		extra = 2;
+		code = c & 0x0f;
+	} else if ((c & 0xf8) == 0xf0) {
+		extra = 3;
+		code = c & 0x07;
+	} else {
+		return 0xfffd;
+	}
+	for (int32 i = 0; i < extra; i++) {
+		if (p >= end || (*p & 0xc0) != 0x80)
+			return 0xfffd;
+		code = (code << 6) | (*p++ & 0x3f);
+	}
+	return code;
+}
+
+bool has_string(FcPattern* pattern, const char* object, const char* wanted, std::string* first)
+{
+	FcChar8* value;
+	bool found = false;
+	for (int n = 0; FcPatternGetString(pattern, object, n, &value) == FcResultMatch; n++) {
+		if (n == 0 && first != nullptr)
+			*first = reinterpret_cast<const char*>(value);
+		if (wanted != nullptr && strcasecmp(reinterpret_cast<const char*>(value), wanted) == 0) {
+			if (first != nullptr)
+				*first = reinterpret_cast<const char*>(value);
+			found = true;
+			break;
+		}
+	}
+	return found;
+}
+
+}  // namespace
+
+struct FontEngine::Impl {
+	struct Face {
+		std::string path;
+		int index;
+		FT_Face face;
+	};
+	struct Strike {
+		FT_Size size;
+		FontMetrics metrics;
+		std::shared_ptr<GlyphCache> cache;
+		uint64 lastUse;
+	};
+	struct Match {
+		std::string file;
+		int index = 0;
+		bool exact = false;
+		std::string family;
+		std::string style;
+	};
+
+	std::mutex lock;
+	FT_Library library = nullptr;
+	bool fontconfigReady = false;
+	std::vector<Face> faces;
+	std::map<std::string, int32> lookups;
+	std::map<std::pair<int32, int32>, Strike> strikes;
+	uint64 clock = 0;
+
+	bool MatchFont(const char* family, const char* style, Match& match);
+	int32 LoadFace(const std::string& path, int index);
+	Strike* StrikeFor(int32 face, float size);
+	const CachedGlyph* GlyphFor(FT_Face face, Strike& strike, uint32 glyphIndex);
+	float Measure(int32 face, float size, const char* utf8, int32 length, TextRun* run);
+};
+
+bool FontEngine::Impl::MatchFont(const char* family, const char* style, Match& match)
+{
+	if (family == nullptr)
+		return false;
+	if (!fontconfigReady)
+		fontconfigReady = FcInit();
+	if (!fontconfigReady)
+		return false;
+
+	FcPattern* pattern = FcPatternCreate();
+	FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+	if (style != nullptr)
+		FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+	FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+	FcDefaultSubstitute(pattern);
+	FcResult result;
+	FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+	FcPatternDestroy(pattern);
+	if (found == nullptr)
+		return false;
+
+	FcChar8* file;
+	bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+	if (ok) {
+		match.file = reinterpret_cast<const char*>(file);
+		if (FcPatternGetInteger(found, FC_INDEX, 0, &match.index) != FcResultMatch)
+			match.index = 0;
+		bool familyMatches = has_string(found, FC_FAMILY, family, &match.family);
+		bool styleMatches = has_string(found, FC_STYLE, style, &match.style) || style == nullptr;
+		match.exact = familyMatches && styleMatches;
+	}
+	FcPatternDestroy(found);
+	return ok;
+}
+
+int32 FontEngine::Impl::LoadFace(const std::string& path, int index)
+{
+	for (size_t i = 0; i < faces.size(); i++) {
+		if (faces[i].path == path && faces[i].index == index)
+			return (int32)i;
+	}
+	if (library == nullptr && FT_Init_FreeType(&library) != 0) {
+		library = nullptr;
+		return -1;
+	}
+	FT_Face face;
+	if (FT_New_Face(library, path.c_str(), index, &face) != 0)
+		return -1;
+	faces.push_back(Face{path, index, face});
+	return (int32)faces.size() - 1;
+}
+
+FontEngine::Impl::Strike* FontEngine::Impl::StrikeFor(int32 face, float size)
+{
+	if (face < 0 || face >= (int32)faces.size() || !(size >= 1.0f / 64 && size <= 10000))
+		return nullptr;
+	int32 size26 = (int32)std::lround(size * 64);
+	FT_Face ftFace = faces[face].face;
+	auto it = strikes.find({face, size26});
+	if (it == strikes.end()) {
+		if (strikes.size() >= kMaxStrikes) {
+			auto oldest = strikes.begin();
+			for (auto s = strikes.begin(); s != strikes.end(); ++s) {
+				if (s->second.lastUse < oldest->second.lastUse)
+					oldest = s;
+			}
+			// Runs laid out from it keep its glyphs through their shared pointer.
+			FT_Done_Size(oldest->second.size);
+			strikes.erase(oldest);
+		}
+		FT_Size ftSize;
+		if (FT_New_Size(ftFace, &ftSize) != 0)
+			return nullptr;
+		FT_Activate_Size(ftSize);
+		if (FT_Set_Char_Size(ftFace, 0, size26, 72, 72) != 0) {
+			FT_Done_Size(ftSize);
+			return nullptr;
+		}
+		const FT_Size_Metrics& m = ftSize->metrics;
+		FontMetrics metrics;
+		metrics.ascent = m.ascender / 64.0f;
+		metrics.descent = -m.descender / 64.0f;
+		metrics.leading = (m.height - m.ascender + m.descender) / 64.0f;
+		it = strikes.emplace(std::make_pair(face, size26),
+			Strike{ftSize, metrics, std::make_shared<GlyphCache>(), 0}).first;
+	}
+	it->second.lastUse = ++clock;
+	FT_Activate_Size(it->second.size);
+	return &it->second;
+}
+
+const CachedGlyph* FontEngine::Impl::GlyphFor(FT_Face face, Strike& strike, uint32 glyphIndex)
+{
+	auto found = strike.cache->glyphs.find(glyphIndex);
+	if (found != strike.cache->glyphs.end())
+		return found->second.get();
+
+	auto glyph = std::make_unique<CachedGlyph>();
+	// Light hinting snaps only vertically, so the unhinted advances still fit the outlines.
+	if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_TARGET_LIGHT) == 0) {
+		FT_GlyphSlot slot = face->glyph;
+		glyph->advance = slot->linearHoriAdvance / 65536.0f;
+		if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0) {
+			const FT_Bitmap& bitmap = slot->bitmap;
+			GlyphImage& image = glyph->image;
+			image.left = slot->bitmap_left;
+			image.top = slot->bitmap_top;
+			image.width = (int32)bitmap.width;
+			image.height = (int32)bitmap.rows;
+			image.coverage.resize((size_t)image.width * image.height);
+			for (int32 y = 0; y < image.height; y++) {
+				const uint8* row = bitmap.buffer + (ptrdiff_t)y * bitmap.pitch;
+				uint8* out = image.coverage.data() + (size_t)y * image.width;
+				for (int32 x = 0; x < image.width; x++) {
+					if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+						out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+					else
+						out[x] = row[x];
+				}
+			}
+			if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+				image = GlyphImage();
+		}
+	}
+	const CachedGlyph* result = glyph.get();
+	strike.cache->glyphs.emplace(glyphIndex, std::move(glyph));
+	return result;
+}
+
+float FontEngine::Impl::Measure(int32 face, float size, const char* utf8, int32 length,
+	TextRun* run)
+{
+	Strike* strike = StrikeFor(face, size);
+	if (strike == nullptr || utf8 == nullptr || length <= 0)
+		return 0;
+	FT_Face ftFace = faces[face].face;
+	bool kerning = FT_HAS_KERNING(ftFace);
+	const uint8* p = reinterpret_cast<const uint8*>(utf8);
+	const uint8* end = p + length;
+	float pen = 0;
+	uint32 previous = 0;
+	while (p < end && *p != '\0') {
+		uint32 code = next_code_point(p, end);
+		// Control characters take no room and draw nothing.
+		if (code < 0x20)
+			continue;
+		uint32 index = FT_Get_Char_Index(ftFace, code);
+		if (kerning && previous != 0 && index != 0) {
+			FT_Vector delta;
+			if (FT_Get_Kerning(ftFace, previous, index, FT_KERNING_UNFITTED, &delta) == 0)
+				pen += delta.x / 64.0f;
+		}
+		const CachedGlyph* glyph = GlyphFor(ftFace, *strike, index);
+		if (run != nullptr && !glyph->image.coverage.empty())
+			run->glyphs.push_back(TextRun::Placed{&glyph->image, pen});
+		pen += glyph->advance;
+		previous = index;
+	}
+	if (run != nullptr) {
+		run->width = pen;
+		run->keepAlive = strike->cache;
+	}
+	return pen;
+}
+
+FontEngine& FontEngine::Default()
+{
+	static FontEngine* engine = new FontEngine;
+	return *engine;
+}
+
+FontEngine::FontEngine() : fImpl(new Impl) {}
+
+std::string FontEngine::InstalledStyle(const char* family, const char* style)
+{
+	std::lock_guard<std::mutex> hold(fImpl->lock);
+	Impl::Match match;
+	if (!fImpl->MatchFont(family, style, match) || !match.exact)
+		return std::string();
+	return match.style;
+}
+
+int32 FontEngine::FindFace(const char* family, const char* style)
+{
+	std::lock_guard<std::mutex> hold(fImpl->lock);
+	std::string key = std::string(family ? family : "") + '\n' + (style ? style : "");
+	auto known = fImpl->lookups.find(key);
+	if (known != fImpl->lookups.end())
+		return known->second;
+
+	Impl::Match match;
+	int32 face = -1;
+	if (fImpl->MatchFont(family, style, match))
+		face = fImpl->LoadFace(match.file, match.index);
+	const char* wanted = family ? family : "(none)";
+	const char* wantedStyle = style ? style : "regular";
+	if (face < 0) {
+		std::fprintf(stderr, "font engine: no font file loads for \"%s\" (%s); text is not "
+			"drawn. Install fonts-dejavu-core.\n", wanted, wantedStyle);
+	} else if (!match.exact) {
+		std::fprintf(stderr, "font engine: font \"%s\" (%s) is not installed; using \"%s\" (%s) "
+			"from %s instead. Install fonts-dejavu-core.\n", wanted, wantedStyle,
+			match.family.c_str(), match.style.c_str(), match.file.c_str());
+	}
+	fImpl->lookups.emplace(key, face);
+	return face;
+}
+
+FontMetrics FontEngine::Metrics(int32 face, float size)
+{
+	std::lock_guard<std::mutex> hold(fImpl->lock);
+	Impl::Strike* strike = fImpl->StrikeFor(face, size);
+	return strike != nullptr ? strike->metrics : FontMetrics();
+}
+
+float FontEngine::StringWidth(int32 face, float size, const char* utf8, int32 length)
+{
+	std::lock_guard<std::mutex> hold(fImpl->lock);
+	return fImpl->Measure(face, size, utf8, length, nullptr);
+}
+
+TextRun FontEngine::Layout(int32 face, float size, const char* utf8, int32 length)
+{
+	std::lock_guard<std::mutex> hold(fImpl->lock);
+	TextRun run;
+	fImpl->Measure(face, size, utf8, length, &run);
+	return run;
+}
+
+std::string FontEngine::FacePath(int32 face)
+{
+	std::lock_guard<std::mutex> hold(fImpl->lock);
+	if (face < 0 || face >= (int32)fImpl->faces.size())
+		return std::string();
+	return fImpl->faces[face].path;
+}
