@@ -1,0 +1,54 @@
+#include <Activity.h>
+
+#include <OS.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace BPrivate {
+
+namespace {
+
+struct ActivityCount {
+	std::mutex mutex;
+	std::condition_variable idle;
+	int64 count = 0;
+};
+
+ActivityCount& activity()
+{
+	static ActivityCount* count = new ActivityCount;  // outlives every thread at exit
+	return *count;
+}
+
+}  // namespace
+
+void activity_begin()
+{
+	ActivityCount& a = activity();
+	std::lock_guard<std::mutex> guard(a.mutex);
+	a.count++;
+}
+
+void activity_end()
+{
+	ActivityCount& a = activity();
+	std::lock_guard<std::mutex> guard(a.mutex);
+	if (--a.count == 0)
+		a.idle.notify_all();
+}
+
+bool wait_until_idle(bigtime_t timeout)
+{
+	ActivityCount& a = activity();
+	std::unique_lock<std::mutex> guard(a.mutex);
+	auto quiet = [&a] { return a.count == 0; };
+	if (timeout == B_INFINITE_TIMEOUT) {
+		a.idle.wait(guard, quiet);
+		return true;
+	}
+	return a.idle.wait_for(guard, std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)), quiet);
+}
+
+}  // namespace BPrivate
