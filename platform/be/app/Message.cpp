@@ -652,6 +652,7 @@ struct BMessage::Fields {
 			case B_MESSAGE_TYPE: {
 				BMessage nested;
 				if (nested.Unflatten(reinterpret_cast<const char*>(item), size) == B_OK) {
+					out->pop_back();  // the space after "data[i]:"
 					*out += "\n";
 					Print(nested, indent + 8, out);
 					return;

@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes to BMessage::Unflatten, from a buffer and from a stream. Both must
+// agree; a failure must leave the message empty; whatever reads must write back to bytes
+// that read the same, and every item of it must be found, printed and read as its type.
+#include <DataIO.h>
+#include <Entry.h>
+#include <Message.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void check(bool condition, const char* what)
+{
+	if (!condition) {
+		fprintf(stderr, "fuzz_unflatten: %s\n", what);
+		abort();
+	}
+}
+
+void visit_items(const BMessage& message)
+{
+	char* name;
+	type_code type;
+	int32 count;
+	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
+		for (int32 index = 0; index < count; index++) {
+			const void* data;
+			ssize_t size;
+			check(message.FindData(name, type, index, &data, &size) == B_OK, "an item is not found");
+			if (type == B_MESSAGE_TYPE) {
+				BMessage nested;
+				check(message.FindMessage(name, index, &nested) == B_OK, "a nested message is lost");
+				visit_items(nested);
+			} else if (type == B_REF_TYPE) {
+				entry_ref ref;
+				check(message.FindRef(name, index, &ref) == B_OK, "a ref does not read");
+			} else if (type == B_STRING_TYPE) {
+				const char* text;
+				check(message.FindString(name, index, &text) == B_OK, "a string does not read");
+				check(strlen(text) < size_t(size), "a string runs past its item");
+			}
+		}
+	}
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	// PrintToStream is exercised, not read.
+	check(freopen("/dev/null", "w", stdout) != nullptr, "cannot silence standard output");
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	BMessage message('old!');
+	message.AddInt32("old", 1);
+	status_t status = message.Unflatten(reinterpret_cast<const char*>(data), ssize_t(size));
+
+	BMemoryIO stream(static_cast<const void*>(data), size);
+	BMessage fromStream;
+	status_t streamStatus = fromStream.Unflatten(&stream);
+	check((status == B_OK) == (streamStatus == B_OK), "buffer and stream disagree");
+
+	if (status != B_OK) {
+		check(message.IsEmpty() && message.what == 0, "a failed read left something behind");
+		return 0;
+	}
+	std::vector<char> bytes(static_cast<size_t>(message.FlattenedSize()));
+	check(bytes.size() <= size + size_t(message.CountNames(B_ANY_TYPE)) * 6,
+		"the message grew beyond its input");
+	check(message.Flatten(bytes.data(), ssize_t(bytes.size())) == B_OK, "cannot flatten");
+	BMessage again;
+	check(again.Unflatten(bytes.data(), ssize_t(bytes.size())) == B_OK, "cannot read back");
+	std::vector<char> twice(static_cast<size_t>(again.FlattenedSize()));
+	check(again.Flatten(twice.data(), ssize_t(twice.size())) == B_OK && twice == bytes,
+		"reading back changed the message");
+	visit_items(message);
+	message.PrintToStream();
+	return 0;
+}

@@ -1,0 +1,828 @@
+#include <DataIO.h>
+#include <Entry.h>
+#include <GraphicsDefs.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8>;
+
+// Hex bytes separated by spaces; a token in double quotes stands for its text.
+Bytes hex(std::string_view text)
+{
+	Bytes bytes;
+	size_t i = 0;
+	while (i < text.size()) {
+		if (isspace(static_cast<unsigned char>(text[i]))) {
+			i++;
+		} else if (text[i] == '"') {
+			size_t end = text.find('"', i + 1);
+			bytes.insert(bytes.end(), text.begin() + i + 1, text.begin() + end);
+			i = end + 1;
+		} else {
+			bytes.push_back(uint8(std::stoul(std::string(text.substr(i, 2)), nullptr, 16)));
+			i += 2;
+		}
+	}
+	return bytes;
+}
+
+Bytes flattened(const BMessage& message)
+{
+	Bytes bytes(size_t(message.FlattenedSize()));
+	EXPECT_EQ(message.Flatten(reinterpret_cast<char*>(bytes.data()), ssize_t(bytes.size())), B_OK);
+	return bytes;
+}
+
+// From a buffer of exactly the input's length, so that reading past it is caught.
+status_t unflatten(BMessage* message, const Bytes& bytes)
+{
+	std::unique_ptr<char[]> exact(new char[bytes.size()]);
+	if (!bytes.empty())
+		memcpy(exact.get(), bytes.data(), bytes.size());
+	return message->Unflatten(exact.get(), ssize_t(bytes.size()));
+}
+
+status_t unflatten_stream(BMessage* message, const Bytes& bytes)
+{
+	std::unique_ptr<char[]> exact(new char[bytes.size()]);
+	if (!bytes.empty())
+		memcpy(exact.get(), bytes.data(), bytes.size());
+	BMemoryIO stream(static_cast<const void*>(exact.get()), bytes.size());
+	return message->Unflatten(&stream);
+}
+
+std::string printed(const BMessage& message)
+{
+	testing::internal::CaptureStdout();
+	message.PrintToStream();
+	return testing::internal::GetCapturedStdout();
+}
+
+// Writes flattened messages by hand, in either byte order.
+class Writer {
+public:
+	explicit Writer(bool bigEndian = false) : fBig(bigEndian) {}
+
+	Writer& u8(uint8 v)
+	{
+		fBytes.push_back(v);
+		return *this;
+	}
+	Writer& u16(uint16 v) { return number(v, 2); }
+	Writer& u32(uint32 v) { return number(v, 4); }
+	Writer& u64(uint64 v) { return number(v, 8); }
+	Writer& f32(float v) { return u32(std::bit_cast<uint32>(v)); }
+	Writer& f64(double v) { return u64(std::bit_cast<uint64>(v)); }
+	Writer& raw(std::string_view text)
+	{
+		fBytes.insert(fBytes.end(), text.begin(), text.end());
+		return *this;
+	}
+	Writer& raw(const Bytes& bytes)
+	{
+		fBytes.insert(fBytes.end(), bytes.begin(), bytes.end());
+		return *this;
+	}
+
+	// The checksum is left 0: readers do not look at it.
+	Writer& header(uint32 what, uint8 flags = 0x01)
+	{
+		raw(fBig ? "FOB1" : "1BOF");
+		return u32(0).u32(0).u32(what).u8(flags);
+	}
+
+	// A field's head; a mini field (0x02) takes count and size as one byte each.
+	Writer& field(uint8 flags, type_code type, uint32 count, uint32 dataSize, std::string_view name)
+	{
+		u8(flags).u32(type);
+		if (!(flags & 0x08))
+			(flags & 0x02) ? u8(uint8(count)) : u32(count);
+		(flags & 0x02) ? u8(uint8(dataSize)) : u32(dataSize);
+		return u8(uint8(name.size())).raw(name);
+	}
+
+	// A variable-size field with its items, each unit padded to 8 bytes.
+	Writer& variable(type_code type, std::string_view name, const std::vector<Bytes>& items)
+	{
+		uint32 dataSize = 0;
+		for (const Bytes& item : items)
+			dataSize += uint32((4 + item.size() + 7) / 8 * 8);
+		field(items.size() == 1 ? 0x09 : 0x01, type, uint32(items.size()), dataSize, name);
+		for (const Bytes& item : items) {
+			u32(uint32(item.size())).raw(item);
+			for (size_t pad = (4 + item.size()) % 8; pad != 0 && pad < 8; pad++)
+				u8(0);
+		}
+		return *this;
+	}
+
+	// The bytes so far with the size field set to their length: no end byte added.
+	Bytes Unfinished() const
+	{
+		Bytes bytes = fBytes;
+		Writer size(fBig);
+		size.u32(uint32(bytes.size()));
+		std::copy(size.fBytes.begin(), size.fBytes.end(), bytes.begin() + 8);
+		return bytes;
+	}
+
+	Bytes Finish()
+	{
+		u8(0);
+		return Unfinished();
+	}
+
+private:
+	Writer& number(uint64 v, int size)
+	{
+		for (int i = 0; i < size; i++)
+			u8(uint8(v >> (fBig ? (size - 1 - i) * 8 : i * 8)));
+		return *this;
+	}
+
+	bool fBig;
+	Bytes fBytes;
+};
+
+Bytes text_item(const char* text)
+{
+	return Bytes(text, text + strlen(text) + 1);
+}
+
+void add_color(BMessage* message, const char* name, rgb_color color)
+{
+	ASSERT_EQ(message->AddData(name, B_RGB_COLOR_TYPE, &color, sizeof(color)), B_OK);
+}
+
+BMessage settings_message()
+{
+	BMessage message(0);
+	message.AddRect("win_frame", BRect(10, 20, 300, 200));
+	add_color(&message, "ActiveTabColor", {255, 203, 0, 255});
+	add_color(&message, "ActiveTitleColor", {0, 0, 0, 255});
+	add_color(&message, "ActiveBorderColor", {216, 216, 216, 255});
+	add_color(&message, "InactiveTitleColor", {128, 128, 128, 255});
+	add_color(&message, "InactiveBorderColor", {235, 235, 235, 255});
+	add_color(&message, "FrameColor", {152, 152, 152, 255});
+	return message;
+}
+
+const Bytes kSettingsFile = hex(R"(
+	31 42 4F 46  01 00 00 E7  E7 00 00 00  00 00 00 00  01
+	0D 54 43 45 52 10 00 00 00 09 "win_frame" 00 00 20 41 00 00 A0 41 00 00 96 43 00 00 48 43
+	0D 43 42 47 52 04 00 00 00 0E "ActiveTabColor" FF CB 00 FF
+	0D 43 42 47 52 04 00 00 00 10 "ActiveTitleColor" 00 00 00 FF
+	0D 43 42 47 52 04 00 00 00 11 "ActiveBorderColor" D8 D8 D8 FF
+	0D 43 42 47 52 04 00 00 00 12 "InactiveTitleColor" 80 80 80 FF
+	0D 43 42 47 52 04 00 00 00 13 "InactiveBorderColor" EB EB EB FF
+	0D 43 42 47 52 04 00 00 00 0A "FrameColor" 98 98 98 FF
+	00)");
+
+TEST(Flatten, WorkedExampleIsByteExact)
+{
+	BMessage message(0);
+	add_color(&message, "ActiveTabColor", {255, 203, 0, 255});
+	EXPECT_EQ(message.FlattenedSize(), 46);
+	EXPECT_EQ(flattened(message), hex(R"(
+		31 42 4F 46  01 00 00 2E  2E 00 00 00  00 00 00 00  01
+		0D 43 42 47 52 04 00 00 00 0E "ActiveTabColor" FF CB 00 FF
+		00)"));
+}
+
+TEST(Flatten, SettingsFileIsByteExact)
+{
+	EXPECT_EQ(kSettingsFile.size(), 231u);
+	EXPECT_EQ(flattened(settings_message()), kSettingsFile);
+
+	BMessage read;
+	ASSERT_EQ(unflatten(&read, kSettingsFile), B_OK);
+	BRect frame;
+	ASSERT_EQ(read.FindRect("win_frame", &frame), B_OK);
+	EXPECT_EQ(frame, BRect(10, 20, 300, 200));
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(read.FindData("InactiveBorderColor", B_RGB_COLOR_TYPE, &data, &size), B_OK);
+	ASSERT_EQ(size, 4);
+	EXPECT_EQ(*static_cast<const rgb_color*>(data), (rgb_color{235, 235, 235, 255}));
+}
+
+TEST(Flatten, SeveralItemsAreCountedAndVariableOnesPadded)
+{
+	BMessage message('lst!');
+	message.AddString("s", "hi");
+	message.AddString("s", "hello!");
+	message.AddInt32("n", 1);
+	message.AddInt32("n", -1);
+	EXPECT_EQ(flattened(message), hex(R"(
+		31 42 4F 46  6D 73 74 71  50 00 00 00  21 74 73 6C  01
+		01 52 54 53 43 02 00 00 00 18 00 00 00 01 "s"
+			03 00 00 00 "hi" 00 00
+			07 00 00 00 "hello!" 00 00 00 00 00 00
+		05 47 4E 4F 4C 02 00 00 00 08 00 00 00 01 "n" 01 00 00 00 FF FF FF FF
+		00)"));
+}
+
+// One field of every type this platform stores, several with more than one item.
+BMessage every_type_message()
+{
+	BMessage deepest('dpst');
+	deepest.AddString("where", "bottom");
+	BMessage nested('nest');
+	nested.AddInt16("depth", 1);
+	nested.AddMessage("deeper", &deepest);
+
+	BMessage message('ALL!');
+	message.AddRect("rect", BRect(1.5f, -2, 300, 4e9f));
+	message.AddPoint("point", BPoint(-0.5f, 7));
+	message.AddString("string", "text");
+	message.AddString("string", "");
+	message.AddString("string", "a longer string of text");
+	message.AddInt8("int8", -128);
+	message.AddInt16("int16", 12345);
+	message.AddInt32("int32", -7);
+	message.AddInt32("int32", 0x7fffffff);
+	message.AddInt64("int64", INT64_MIN);
+	message.AddBool("bool", true);
+	message.AddBool("bool", false);
+	message.AddFloat("float", 3.25f);
+	message.AddDouble("double", -1e-300);
+	int local = 0;
+	message.AddPointer("pointer", &local);
+	message.AddMessenger("messenger", BMessenger::FromTokens(11, 12, true));
+	entry_ref ref(5, 6, "settings");
+	message.AddRef("ref", &ref);
+	message.AddMessage("message", &nested);
+	message.AddMessage("message", &deepest);
+	rgb_color color = {1, 2, 3, 4};
+	message.AddData("color", B_RGB_COLOR_TYPE, &color, sizeof(color));
+	message.AddData("mime", B_MIME_STRING_TYPE, "text/plain", 11, false);
+	message.AddData("raw", B_RAW_TYPE, "\x00\x01\x02", 3, false);
+	message.AddData("raw", B_RAW_TYPE, "0123456789", 10, false);
+	message.AddData("fixed raw", 'FXRW', "ab", 2, true);
+	message.AddData("fixed raw", 'FXRW', "cd", 2, true);
+	return message;
+}
+
+TEST(Flatten, EveryTypeReadsBackTheSame)
+{
+	BMessage original = every_type_message();
+	Bytes bytes = flattened(original);
+
+	BMessage fromBuffer, fromStream;
+	ASSERT_EQ(unflatten(&fromBuffer, bytes), B_OK);
+	ASSERT_EQ(unflatten_stream(&fromStream, bytes), B_OK);
+	for (const BMessage* read : {&fromBuffer, &fromStream}) {
+		EXPECT_EQ(read->what, uint32('ALL!'));
+		EXPECT_EQ(flattened(*read), bytes);
+		EXPECT_EQ(printed(*read), printed(original));
+
+		entry_ref ref;
+		ASSERT_EQ(read->FindRef("ref", &ref), B_OK);
+		EXPECT_EQ(ref, entry_ref(5, 6, "settings"));
+		BMessenger messenger;
+		ASSERT_EQ(read->FindMessenger("messenger", &messenger), B_OK);
+		EXPECT_EQ(messenger, BMessenger::FromTokens(11, 12, true));
+		BMessage nested, deepest;
+		ASSERT_EQ(read->FindMessage("message", &nested), B_OK);
+		ASSERT_EQ(nested.FindMessage("deeper", &deepest), B_OK);
+		const char* where;
+		ASSERT_EQ(deepest.FindString("where", &where), B_OK);
+		EXPECT_STREQ(where, "bottom");
+		bool fixedSize;
+		type_code type;
+		ASSERT_EQ(read->GetInfo("fixed raw", &type, &fixedSize), B_OK);
+		EXPECT_TRUE(fixedSize);
+		ASSERT_EQ(read->GetInfo("raw", &type, &fixedSize), B_OK);
+		EXPECT_FALSE(fixedSize);
+	}
+}
+
+TEST(Flatten, StreamsCarryTheSameBytes)
+{
+	BMessage original = every_type_message();
+	BMallocIO stream;
+	ssize_t size = 0;
+	ASSERT_EQ(original.Flatten(&stream, &size), B_OK);
+	EXPECT_EQ(size, original.FlattenedSize());
+	ASSERT_EQ(stream.BufferLength(), size_t(size));
+	const uint8* start = static_cast<const uint8*>(stream.Buffer());
+	EXPECT_EQ(Bytes(start, start + size), flattened(original));
+}
+
+TEST(Unflatten, FieldsMayComeInAnyOrderAmongOthers)
+{
+	Writer w;
+	w.header(0);
+	w.field(0x0D, B_RGB_COLOR_TYPE, 1, 4, "FrameColor").raw("\x98\x98\x98\xff");
+	w.field(0x0D, B_INT32_TYPE, 1, 4, "unrelated").u32(99);
+	w.field(0x0D, B_RECT_TYPE, 1, 16, "win_frame").f32(1).f32(2).f32(3).f32(4);
+	w.field(0x0D, B_RGB_COLOR_TYPE, 1, 4, "ActiveTabColor").raw(hex("FF CB 00 FF"));
+
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, w.Finish()), B_OK);
+	BRect frame;
+	ASSERT_EQ(message.FindRect("win_frame", &frame), B_OK);
+	EXPECT_EQ(frame, BRect(1, 2, 3, 4));
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("ActiveTabColor", B_RGB_COLOR_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(*static_cast<const rgb_color*>(data), (rgb_color{255, 203, 0, 255}));
+	int32 unrelated;
+	ASSERT_EQ(message.FindInt32("unrelated", &unrelated), B_OK);
+	EXPECT_EQ(unrelated, 99);
+}
+
+// Mini fields read as the full ones; written back, they are full again.
+TEST(Unflatten, MiniFieldsAreRead)
+{
+	Writer w;
+	w.header('mini');
+	w.field(0x0F, B_RGB_COLOR_TYPE, 1, 4, "c").raw("\x01\x02\x03\x04");
+	w.field(0x07, B_INT32_TYPE, 3, 12, "n").u32(1).u32(2).u32(3);
+	w.field(0x03, B_STRING_TYPE, 2, 16, "s").u32(3).raw(std::string_view("hi\0\0", 4));
+	w.u32(4).raw(std::string_view("abc\0", 4));
+
+	BMessage expected('mini');
+	add_color(&expected, "c", {1, 2, 3, 4});
+	for (int32 n : {1, 2, 3})
+		expected.AddInt32("n", n);
+	expected.AddString("s", "hi");
+	expected.AddString("s", "abc");
+
+	BMessage read;
+	ASSERT_EQ(unflatten(&read, w.Finish()), B_OK);
+	EXPECT_EQ(flattened(read), flattened(expected));
+}
+
+// A big-endian writer's message: every integer swapped, bytes and texts as they are.
+TEST(Unflatten, ByteSwappedInputIsSwappedBack)
+{
+	Writer inner(true);
+	inner.header('innr');
+	inner.field(0x0D, B_INT32_TYPE, 1, 4, "seven").u32(7);
+
+	Writer w(true);
+	w.header('bswp');
+	w.field(0x05, B_INT32_TYPE, 2, 8, "int32").u32(1).u32(0xfffffffe);
+	w.field(0x0D, B_INT16_TYPE, 1, 2, "int16").u16(0x1234);
+	w.field(0x0D, B_INT64_TYPE, 1, 8, "int64").u64(0x0102030405060708);
+	w.field(0x0D, B_FLOAT_TYPE, 1, 4, "float").f32(1.5f);
+	w.field(0x0D, B_DOUBLE_TYPE, 1, 8, "double").f64(-0.1);
+	w.field(0x0D, B_RECT_TYPE, 1, 16, "rect").f32(1).f32(2).f32(3).f32(4);
+	w.field(0x0D, B_POINT_TYPE, 1, 8, "point").f32(5).f32(-6);
+	w.field(0x0D, B_BOOL_TYPE, 1, 1, "bool").u8(1);
+	w.field(0x0D, B_RGB_COLOR_TYPE, 1, 4, "color").raw("\x01\x02\x03\x04");
+	w.variable(B_STRING_TYPE, "string", {text_item("hi"), text_item("")});
+	w.variable(B_MESSAGE_TYPE, "message", {inner.Finish()});
+
+	BMessage expectedInner('innr');
+	expectedInner.AddInt32("seven", 7);
+	BMessage expected('bswp');
+	expected.AddInt32("int32", 1);
+	expected.AddInt32("int32", -2);
+	expected.AddInt16("int16", 0x1234);
+	expected.AddInt64("int64", 0x0102030405060708);
+	expected.AddFloat("float", 1.5f);
+	expected.AddDouble("double", -0.1);
+	expected.AddRect("rect", BRect(1, 2, 3, 4));
+	expected.AddPoint("point", BPoint(5, -6));
+	expected.AddBool("bool", true);
+	add_color(&expected, "color", {1, 2, 3, 4});
+	expected.AddString("string", "hi");
+	expected.AddString("string", "");
+	expected.AddMessage("message", &expectedInner);
+
+	Bytes bytes = w.Finish();
+	BMessage fromBuffer, fromStream;
+	ASSERT_EQ(unflatten(&fromBuffer, bytes), B_OK);
+	ASSERT_EQ(unflatten_stream(&fromStream, bytes), B_OK);
+	EXPECT_EQ(printed(fromBuffer), printed(expected));
+	EXPECT_EQ(printed(fromStream), printed(expected));
+	BMessage read;
+	ASSERT_EQ(unflatten(&read, flattened(fromBuffer)), B_OK);
+	EXPECT_EQ(printed(read), printed(expected));
+}
+
+TEST(Unflatten, TargetAndReplyInformationIsSkipped)
+{
+	Writer w;
+	w.header('rply', 0x0F);
+	w.u32(42);                                // target token
+	w.u32(1).u32(2).u32(3).raw(hex("01 00 00 01"));  // reply port, token, team, four flags
+	w.field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(5);
+
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, w.Finish()), B_OK);
+	EXPECT_EQ(message.what, uint32('rply'));
+	EXPECT_FALSE(message.IsReply());
+	int32 n;
+	ASSERT_EQ(message.FindInt32("n", &n), B_OK);
+	EXPECT_EQ(n, 5);
+}
+
+TEST(Unflatten, EmptyMessageReads)
+{
+	BMessage message('xxxx');
+	message.AddInt32("old", 1);
+	message.Delivery().dropped = true;
+	ASSERT_EQ(unflatten(&message, flattened(BMessage('empt'))), B_OK);
+	EXPECT_EQ(message.what, uint32('empt'));
+	EXPECT_TRUE(message.IsEmpty());
+	EXPECT_FALSE(message.WasDropped());
+}
+
+// The stream is left right after the message; a buffer's bytes after it are not looked at.
+TEST(Unflatten, StopsAtTheMessagesEnd)
+{
+	Bytes first = kSettingsFile;
+	Bytes second = flattened(every_type_message());
+	BMallocIO stream;
+	stream.Write(first.data(), first.size());
+	stream.Write(second.data(), second.size());
+	stream.Write("old tail", 8);
+	stream.Seek(0, SEEK_SET);
+
+	BMessage message;
+	ASSERT_EQ(message.Unflatten(&stream), B_OK);
+	EXPECT_EQ(stream.Position(), off_t(first.size()));
+	EXPECT_EQ(flattened(message), first);
+	ASSERT_EQ(message.Unflatten(&stream), B_OK);
+	EXPECT_EQ(message.what, uint32('ALL!'));
+	EXPECT_EQ(stream.Position(), off_t(first.size() + second.size()));
+	EXPECT_NE(message.Unflatten(&stream), B_OK);
+
+	Bytes withTail = first;
+	withTail.insert(withTail.end(), {'o', 'l', 'd', ' ', 't', 'a', 'i', 'l'});
+	ASSERT_EQ(unflatten(&message, withTail), B_OK);
+	EXPECT_EQ(flattened(message), first);
+}
+
+// A stream that hands out or takes at most a few bytes per call, or fails.
+class TrickleIO : public BDataIO {
+public:
+	TrickleIO(Bytes input, size_t step, status_t failure = B_OK)
+		: fInput(std::move(input)), fStep(step), fFailure(failure)
+	{
+	}
+
+	ssize_t Read(void* buffer, size_t size) override
+	{
+		if (fFailure != B_OK)
+			return fFailure;
+		size_t done = std::min({size, fStep, fInput.size() - fRead});
+		if (done == 0)
+			return 0;
+		memcpy(buffer, fInput.data() + fRead, done);
+		fRead += done;
+		return ssize_t(done);
+	}
+
+	ssize_t Write(const void* buffer, size_t size) override
+	{
+		if (fFailure != B_OK)
+			return fFailure;
+		size_t done = std::min(size, fStep);
+		const uint8* bytes = static_cast<const uint8*>(buffer);
+		fOutput.insert(fOutput.end(), bytes, bytes + done);
+		return ssize_t(done);
+	}
+
+	const Bytes& Output() const { return fOutput; }
+
+private:
+	Bytes fInput;
+	Bytes fOutput;
+	size_t fRead = 0;
+	size_t fStep;
+	status_t fFailure;
+};
+
+TEST(Unflatten, ShortReadsAndWritesAreCarriedOn)
+{
+	TrickleIO out({}, 3);
+	ASSERT_EQ(settings_message().Flatten(&out), B_OK);
+	EXPECT_EQ(out.Output(), kSettingsFile);
+
+	TrickleIO in(kSettingsFile, 1);
+	BMessage message;
+	ASSERT_EQ(message.Unflatten(&in), B_OK);
+	EXPECT_EQ(flattened(message), kSettingsFile);
+}
+
+TEST(Unflatten, StreamErrorsAreReported)
+{
+	TrickleIO broken({}, 100, B_IO_ERROR);
+	EXPECT_EQ(settings_message().Flatten(&broken), B_IO_ERROR);
+
+	TrickleIO brokenIn(kSettingsFile, 100, B_PERMISSION_DENIED);
+	BMessage message('keep');
+	message.AddInt32("n", 1);
+	EXPECT_EQ(message.Unflatten(&brokenIn), B_PERMISSION_DENIED);
+	EXPECT_TRUE(message.IsEmpty());
+
+	char small[10];
+	EXPECT_EQ(settings_message().Flatten(small, sizeof(small)), B_BAD_VALUE);
+}
+
+// Every failed read leaves the message empty, whatever it held before.
+void expect_rejected(const Bytes& bytes)
+{
+	for (bool stream : {false, true}) {
+		SCOPED_TRACE(stream ? "stream" : "buffer");
+		BMessage message('full');
+		message.AddString("before", "something");
+		status_t status = stream ? unflatten_stream(&message, bytes) : unflatten(&message, bytes);
+		EXPECT_TRUE(status == B_BAD_DATA || status == B_BAD_VALUE) << status;
+		EXPECT_TRUE(message.IsEmpty());
+		EXPECT_EQ(message.what, 0u);
+	}
+}
+
+TEST(Unflatten, EveryTruncationIsRejected)
+{
+	for (const Bytes& whole : {kSettingsFile, flattened(every_type_message())}) {
+		for (size_t length = 0; length < whole.size(); length++) {
+			SCOPED_TRACE(length);
+			expect_rejected(Bytes(whole.begin(), whole.begin() + length));
+		}
+	}
+}
+
+Bytes small_message_with(uint32 flattenedSize)
+{
+	Writer w;
+	w.header('good');
+	w.field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(5);
+	Bytes bytes = w.Finish();
+	memcpy(bytes.data() + 8, &flattenedSize, 4);
+	return bytes;
+}
+
+Bytes nested_levels(int levels)
+{
+	Bytes message = Writer().header('deep').Finish();
+	for (int i = 0; i < levels; i++) {
+		Writer w;
+		w.header('deep');
+		w.variable(B_MESSAGE_TYPE, "m", {message});
+		message = w.Finish();
+	}
+	return message;
+}
+
+struct HostileCase {
+	const char* label;
+	std::function<Bytes()> bytes;
+};
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, IsRejectedAndLeavesTheMessageEmpty)
+{
+	expect_rejected(GetParam().bytes());
+}
+
+// A message header and one field head, ready for the field's data.
+Writer with_field(uint8 flags, type_code type, uint32 count, uint32 dataSize, std::string_view name)
+{
+	Writer w;
+	w.header('bad!');
+	w.field(flags, type, count, dataSize, name);
+	return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
+	testing::Values(HostileCase{"Empty", [] { return Bytes(); }},
+		HostileCase{"BadMagic",
+			[] {
+				Bytes bytes = kSettingsFile;
+				bytes[0] = 'X';
+				return bytes;
+			}},
+		HostileCase{"NotAMessage", [] { return hex(R"("This is a plain text file, not a message.")"); }},
+		HostileCase{"SizeBelowMinimum", [] { return small_message_with(17); }},
+		HostileCase{"SizeBeyondInput", [] { return small_message_with(34); }},
+		HostileCase{"SizeShortOfTheFields", [] { return small_message_with(20); }},
+		HostileCase{"SizeHuge", [] { return small_message_with(0x7fffffff); }},
+		HostileCase{"SizeLyingWithinBound", [] { return small_message_with(200u << 20); }},
+		HostileCase{"HeaderFlagUnknown", [] { return Writer().header('bad!', 0x11).Finish(); }},
+		HostileCase{"HeaderFlagValidMissing", [] { return Writer().header('bad!', 0x00).Finish(); }},
+		HostileCase{"ReplyInformationCutShort",
+			[] { return Writer().header('bad!', 0x05).u32(1).u32(2).Finish(); }},
+		HostileCase{"FieldFlagUnknown",
+			[] { return with_field(0x2D, B_INT32_TYPE, 1, 4, "n").u32(1).Finish(); }},
+		HostileCase{"CountHuge",
+			[] { return with_field(0x05, B_INT32_TYPE, 0x7fffffff, 4, "n").u32(1).Finish(); }},
+		HostileCase{"CountHugeVariable",
+			[] { return with_field(0x01, B_RAW_TYPE, 0xffffffff, 8, "n").u32(1).u32(0).Finish(); }},
+		HostileCase{"CountZero",
+			[] { return with_field(0x05, B_INT32_TYPE, 0, 4, "n").u32(1).Finish(); }},
+		HostileCase{"DataSizeHuge",
+			[] { return with_field(0x0D, B_INT32_TYPE, 1, 0xfffffff0, "n").u32(1).Finish(); }},
+		HostileCase{"DataSizePastTheEnd",
+			[] { return with_field(0x0D, B_RAW_TYPE, 1, 5, "n").u32(1).Finish(); }},
+		HostileCase{"NameLengthZero",
+			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "").u32(1).Finish(); }},
+		HostileCase{"NameWithNul",
+			[] {
+				return with_field(0x0D, B_INT32_TYPE, 1, 4, std::string_view("a\0b", 3))
+					.u32(1)
+					.Finish();
+			}},
+		HostileCase{"FixedSizeNotAMultipleOfTheCount",
+			[] { return with_field(0x05, B_RAW_TYPE, 2, 5, "n").raw("abcde").Finish(); }},
+		HostileCase{"ItemOfTheWrongSizeForItsType",
+			[] { return with_field(0x0D, B_RECT_TYPE, 1, 12, "r").u32(1).u32(2).u32(3).Finish(); }},
+		HostileCase{"StringWithoutNul",
+			[] { return with_field(0x09, B_STRING_TYPE, 1, 8, "s").u32(3).raw("abc").u8(0).Finish(); }},
+		HostileCase{"VariableItemOfSizeZero",
+			[] { return with_field(0x09, B_RAW_TYPE, 1, 8, "v").u32(0).u32(0).Finish(); }},
+		HostileCase{"VariableItemPastItsBlock",
+			[] { return with_field(0x09, B_RAW_TYPE, 1, 8, "v").u32(100).u32(0).Finish(); }},
+		HostileCase{"VariableBlockWithBytesLeft",
+			[] {
+				return with_field(0x09, B_RAW_TYPE, 1, 16, "v").u32(1).raw("xyzw").u64(0).Finish();
+			}},
+		HostileCase{"VariablePaddingMissing",
+			[] { return with_field(0x09, B_RAW_TYPE, 1, 5, "v").u32(1).raw("x").Finish(); }},
+		HostileCase{"EndByteMissing",
+			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).Unfinished(); }},
+		HostileCase{"EndByteNotZero",
+			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0x10).Unfinished(); }},
+		HostileCase{"BytesAfterTheEndByte",
+			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0).u8(0).Unfinished(); }},
+		HostileCase{"DuplicateNames",
+			[] {
+				Writer w = with_field(0x0D, B_INT32_TYPE, 1, 4, "n");
+				w.u32(1).field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(2);
+				return w.Finish();
+			}},
+		HostileCase{"NestedNotAMessage",
+			[] {
+				Writer w;
+				w.header('bad!').variable(B_MESSAGE_TYPE, "m", {hex(R"("garbage!")")});
+				return w.Finish();
+			}},
+		HostileCase{"NestedTruncated",
+			[] {
+				Bytes inner = small_message_with(33);
+				inner.pop_back();
+				Writer w;
+				w.header('bad!').variable(B_MESSAGE_TYPE, "m", {inner});
+				return w.Finish();
+			}},
+		HostileCase{"NestedDepthBomb", [] { return nested_levels(500); }}),
+	[](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.label); });
+
+TEST(Unflatten, NestingWellWithinTheLimitReads)
+{
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, nested_levels(32)), B_OK);
+	for (int level = 0; level < 32; level++) {
+		BMessage inner;
+		ASSERT_EQ(message.FindMessage("m", &inner), B_OK) << level;
+		message = inner;
+	}
+	EXPECT_TRUE(message.IsEmpty());
+}
+
+// Inputs the fuzzer once found troublesome; each reads or is refused, and what reads
+// writes back to bytes that read the same.
+TEST(Unflatten, FuzzRegressionsStaySound)
+{
+	const char* source = getenv("TM_SOURCE_DIR");
+	if (source == nullptr)
+		GTEST_SKIP() << "TM_SOURCE_DIR is not set";
+	std::filesystem::path folder = std::filesystem::path(source) / "tests/fuzz/regressions";
+	ASSERT_TRUE(std::filesystem::is_directory(folder));
+	for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+		if (!entry.is_regular_file() || entry.path().filename().string().starts_with("README"))
+			continue;
+		SCOPED_TRACE(entry.path().string());
+		std::ifstream file(entry.path(), std::ios::binary);
+		Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+		BMessage message;
+		if (unflatten(&message, bytes) != B_OK) {
+			EXPECT_TRUE(message.IsEmpty());
+			continue;
+		}
+		BMessage again;
+		ASSERT_EQ(unflatten(&again, flattened(message)), B_OK);
+		EXPECT_EQ(flattened(again), flattened(message));
+	}
+}
+
+// The message dump tool, run as a process on files in a folder of its own.
+class MessageDump : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		const char* binary = getenv("TM_BINARY_DIR");
+		if (binary == nullptr)
+			GTEST_SKIP() << "TM_BINARY_DIR is not set";
+		fTool = std::filesystem::path(binary) / "tools/msgdump/msgdump";
+		ASSERT_TRUE(std::filesystem::exists(fTool)) << fTool << " is not built";
+		char pattern[] = "/tmp/msgdump-test-XXXXXX";
+		ASSERT_NE(mkdtemp(pattern), nullptr);
+		fFolder = pattern;
+	}
+
+	void TearDown() override
+	{
+		if (!fFolder.empty())
+			std::filesystem::remove_all(fFolder);
+	}
+
+	std::string Write(const char* name, const Bytes& bytes)
+	{
+		std::filesystem::path path = fFolder / name;
+		std::ofstream(path, std::ios::binary)
+			.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+		return path.string();
+	}
+
+	static std::string Slurp(const std::filesystem::path& path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	}
+
+	struct Result {
+		int status;
+		std::string out;
+		std::string err;
+	};
+
+	Result Run(const std::vector<std::string>& arguments)
+	{
+		std::string command = "'" + fTool.string() + "'";
+		for (const std::string& argument : arguments)
+			command += " '" + argument + "'";
+		std::filesystem::path out = fFolder / "stdout", err = fFolder / "stderr";
+		command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+		int status = system(command.c_str());
+		return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+	}
+
+	std::filesystem::path fTool;
+	std::filesystem::path fFolder;
+};
+
+TEST_F(MessageDump, PrintsAFlattenedMessage)
+{
+	BMessage message = every_type_message();
+	Bytes bytes = flattened(message);
+	bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});  // after the message: not looked at
+	Result result = Run({Write("all.msg", bytes)});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out, printed(message));
+	EXPECT_EQ(result.err, "");
+
+	result = Run({Write("settings", kSettingsFile)});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "BMessage: what = 0x0 (or 0)");
+}
+
+TEST_F(MessageDump, RefusesWhatIsNotAMessage)
+{
+	for (const Bytes& bytes : {hex(R"("plain text\n")"), Bytes(), small_message_with(34)}) {
+		std::string path = Write("garbage", bytes);
+		Result result = Run({path});
+		EXPECT_EQ(result.status, 1);
+		EXPECT_EQ(result.out, "");
+		EXPECT_EQ(result.err, "msgdump: " + path + ": not a flattened message\n");
+	}
+}
+
+TEST_F(MessageDump, ReportsAMissingFileAndBadUsage)
+{
+	std::string missing = (fFolder / "missing").string();
+	Result result = Run({missing});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.out, "");
+	EXPECT_EQ(result.err, "msgdump: " + missing + ": No such file or directory\n");
+
+	result = Run({});
+	EXPECT_EQ(result.status, 2);
+	EXPECT_EQ(result.err, "usage: msgdump FILE\n");
+}
+
+}  // namespace
