@@ -5,14 +5,17 @@
 #include <InterfaceDefs.h>
 #include <Rect.h>
 
+#include <functional>
+
 
 class BBitmap;
 class BMessage;
 class BRegion;
 class BWindow;
+class Painter;
 
 namespace BPrivate {
-class ViewDrawing;
+class WindowState;
 }
 
 // Resizing modes: how each edge of a view follows its parent's.
@@ -226,13 +229,18 @@ public:
 
 private:
 	friend class BWindow;
-	friend class BPrivate::ViewDrawing;
+	friend class BPrivate::WindowState;
 
 	void AttachTo(BWindow* window);
 	void DetachFrom();
+	void CallAllAttached();
+	void CallAllDetached();
 	void ParentResized(float dx, float dy);
+	// Adds to a point in this view's coordinates to give the window's.
 	BPoint OffsetInWindow() const;
-	bool HiddenInTree() const;
+	BPrivate::WindowState* State() const;
+	void InvalidateInParent(BRect frame);
+	void Paint(const std::function<void(Painter&)>& draw);
 
 	BRect fFrame;          // in the parent's coordinates
 	BPoint fBoundsOrigin;  // the view's own left-top, changed by scrolling

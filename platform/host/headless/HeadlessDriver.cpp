@@ -1,0 +1,206 @@
+#include "HeadlessDriver.h"
+
+#include <Activity.h>
+#include <InterfaceDefs.h>
+
+#include "Desktop.h"
+#include "HeadlessHost.h"
+#include "KeyMap.h"
+
+#include <mutex>
+
+namespace BPrivate::headless {
+
+namespace {
+
+std::mutex sRequestLock;
+screen_request sRequest;
+
+// Only what the driver itself has pressed counts, so tests state every modifier.
+uint32 sButtons = 0;
+
+void Send(InputEvent event)
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	if (!desktop)
+		return;
+	event.when = system_time();
+	desktop->QueueInput(event);
+}
+
+InputEvent PointerEvent(InputEvent::Kind kind, BPoint where, uint32 buttons)
+{
+	InputEvent event;
+	event.kind = kind;
+	event.where = where;
+	event.buttons = buttons;
+	return event;
+}
+
+}  // namespace
+
+screen_request current_request()
+{
+	std::lock_guard<std::mutex> lock(sRequestLock);
+	return sRequest;
+}
+
+void request(int32 width, int32 height, bool noScreen)
+{
+	std::lock_guard<std::mutex> lock(sRequestLock);
+	sRequest = {true, width, height, noScreen};
+}
+
+void clear_request()
+{
+	std::lock_guard<std::mutex> lock(sRequestLock);
+	sRequest = screen_request();
+}
+
+BPoint pointer()
+{
+	BPoint where;
+	if (std::shared_ptr<Desktop> desktop = Desktop::Current())
+		desktop->GetPointer(&where, nullptr);
+	return where;
+}
+
+void move_pointer(BPoint where)
+{
+	Send(PointerEvent(InputEvent::POINTER_MOVED, where, sButtons));
+}
+
+void press(uint32 buttons)
+{
+	sButtons |= buttons;
+	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, pointer(), sButtons));
+}
+
+void release(uint32 buttons)
+{
+	sButtons &= ~buttons;
+	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, pointer(), sButtons));
+}
+
+void click(BPoint where, uint32 buttons, int32 clicks)
+{
+	move_pointer(where);
+	for (int32 i = 0; i < clicks; i++) {
+		sButtons |= buttons;
+		Send(PointerEvent(InputEvent::BUTTONS_CHANGED, where, sButtons));
+		sButtons &= ~buttons;
+		Send(PointerEvent(InputEvent::BUTTONS_CHANGED, where, sButtons));
+	}
+}
+
+void drag(BPoint from, BPoint to, int32 steps, uint32 buttons)
+{
+	steps = max_c<int32>(steps, 1);
+	move_pointer(from);
+	wait_until_idle();
+	sButtons |= buttons;
+	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, from, sButtons));
+	wait_until_idle();
+	for (int32 i = 1; i <= steps; i++) {
+		BPoint at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+		move_pointer(at);
+		wait_until_idle();
+	}
+	sButtons &= ~buttons;
+	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, to, sButtons));
+	wait_until_idle();
+}
+
+void key(const char* bytes, int32 keyCode, uint32 modifiers)
+{
+	InputEvent event;
+	event.kind = InputEvent::KEY_DOWN;
+	event.bytes = bytes;
+	event.key = keyCode;
+	event.modifiers = modifiers;
+	event.rawChar = (uint8)bytes[0];
+	Send(event);
+	event.kind = InputEvent::KEY_UP;
+	Send(event);
+}
+
+void type_text(const char* utf8)
+{
+	for (const char* p = utf8; *p != '\0';) {
+		int32 length = 1;
+		uint8 lead = (uint8)*p;
+		if (lead >= 0xf0)
+			length = 4;
+		else if (lead >= 0xe0)
+			length = 3;
+		else if (lead >= 0xc0)
+			length = 2;
+		std::string bytes(p, length);
+		uint32 modifiers = 0;
+		int32 code = length == 1 ? key_for_char(*p, &modifiers) : 0;
+		key(bytes.c_str(), code, modifiers);
+		p += length;
+	}
+}
+
+bool wait_until_idle(bigtime_t timeout)
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	// The server first takes in what reached its descriptors, such as a refresh request.
+	if (desktop)
+		desktop->Sync();
+	return BPrivate::wait_until_idle(timeout);
+}
+
+bool wait_for(const std::function<bool()>& condition, bigtime_t timeout)
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	if (!desktop)
+		return condition();
+	return desktop->WaitFor(condition, timeout);
+}
+
+rgb_color pixel(int32 x, int32 y)
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	return desktop ? desktop->Pixel(x, y) : make_color(0, 0, 0, 0);
+}
+
+status_t save_png(const char* path)
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	return desktop ? desktop->SavePng(path) : B_NO_INIT;
+}
+
+uint64 composite_count()
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	return desktop ? desktop->CompositeCount() : 0;
+}
+
+std::vector<window_info> windows()
+{
+	std::vector<window_info> list;
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	if (!desktop)
+		return list;
+	for (const WindowSnapshot& snapshot : desktop->Windows()) {
+		const DecorLayout& layout = snapshot.layout;
+		list.push_back({snapshot.title, layout.content, layout.Bounds(), layout.tab,
+			layout.closeBox, layout.zoomBox, snapshot.active, !snapshot.shown});
+	}
+	return list;
+}
+
+bool find_window(const char* title, window_info* info)
+{
+	for (const window_info& window : windows()) {
+		if (window.title == title) {
+			*info = window;
+			return true;
+		}
+	}
+	return false;
+}
+
+}  // namespace BPrivate::headless

@@ -1,0 +1,335 @@
+#include "X11Host.h"
+
+#include <InterfaceDefs.h>
+
+#include "KeyMap.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace BPrivate::x11 {
+
+namespace {
+
+bool sShmFailed = false;
+
+int CatchShmError(Display*, XErrorEvent*)
+{
+	sShmFailed = true;
+	return 0;
+}
+
+uint32 BeModifiers(unsigned int state)
+{
+	uint32 modifiers = 0;
+	if (state & ShiftMask)
+		modifiers |= B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
+	if (state & ControlMask)
+		modifiers |= B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+	// Alt is the Command key, as on BeOS.
+	if (state & Mod1Mask)
+		modifiers |= B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+	if (state & LockMask)
+		modifiers |= B_CAPS_LOCK;
+	if (state & Mod2Mask)
+		modifiers |= B_NUM_LOCK;
+	return modifiers;
+}
+
+uint32 BeButton(unsigned int button)
+{
+	switch (button) {
+		case Button1:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case Button3:
+			return B_SECONDARY_MOUSE_BUTTON;
+		case Button2:
+			return B_TERTIARY_MOUSE_BUTTON;
+		default:
+			return 0;
+	}
+}
+
+// The byte a key without a character sends, 0 for none.
+char SpecialByte(KeySym sym)
+{
+	switch (sym) {
+		case XK_Return:
+		case XK_KP_Enter:
+			return B_ENTER;
+		case XK_BackSpace:
+			return B_BACKSPACE;
+		case XK_Tab:
+		case XK_ISO_Left_Tab:
+			return B_TAB;
+		case XK_Escape:
+			return B_ESCAPE;
+		case XK_Left:
+			return B_LEFT_ARROW;
+		case XK_Right:
+			return B_RIGHT_ARROW;
+		case XK_Up:
+			return B_UP_ARROW;
+		case XK_Down:
+			return B_DOWN_ARROW;
+		case XK_Home:
+			return B_HOME;
+		case XK_End:
+			return B_END;
+		case XK_Page_Up:
+			return B_PAGE_UP;
+		case XK_Page_Down:
+			return B_PAGE_DOWN;
+		case XK_Insert:
+			return B_INSERT;
+		case XK_Delete:
+			return B_DELETE;
+		default:
+			return (sym >= XK_F1 && sym <= XK_F12) ? B_FUNCTION_KEY : 0;
+	}
+}
+
+void AppendUtf8(std::string* out, uint32 code)
+{
+	if (code < 0x80) {
+		out->push_back((char)code);
+	} else if (code < 0x800) {
+		out->push_back((char)(0xc0 | (code >> 6)));
+		out->push_back((char)(0x80 | (code & 0x3f)));
+	} else {
+		out->push_back((char)(0xe0 | (code >> 12)));
+		out->push_back((char)(0x80 | ((code >> 6) & 0x3f)));
+		out->push_back((char)(0x80 | (code & 0x3f)));
+	}
+}
+
+}  // namespace
+
+std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
+{
+	if (getenv("DISPLAY") == nullptr)
+		return nullptr;
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr)
+		return nullptr;
+	std::unique_ptr<X11Host> host(new X11Host(display, width, height));
+	if (!host->CreateImage())
+		return nullptr;
+	return host;
+}
+
+X11Host::X11Host(Display* display, int32 width, int32 height)
+	:
+	fDisplay(display),
+	fWidth(width),
+	fHeight(height)
+{
+	int screen = DefaultScreen(display);
+	fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+		BlackPixel(display, screen), BlackPixel(display, screen));
+	XStoreName(display, fWindow, "Be screen");
+	XSizeHints* hints = XAllocSizeHints();
+	hints->flags = PMinSize | PMaxSize;
+	hints->min_width = hints->max_width = width;
+	hints->min_height = hints->max_height = height;
+	XSetWMNormalHints(display, fWindow, hints);
+	XFree(hints);
+	fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+	XSetWMProtocols(display, fWindow, &fDeleteWindow, 1);
+	XSelectInput(display, fWindow, ExposureMask | KeyPressMask | KeyReleaseMask
+		| ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask);
+	// Held keys repeat as presses only, as a Be keyboard does.
+	XkbSetDetectableAutoRepeat(display, True, nullptr);
+	fGC = XCreateGC(display, fWindow, 0, nullptr);
+	XMapWindow(display, fWindow);
+	XFlush(display);
+}
+
+X11Host::~X11Host()
+{
+	if (fImage != nullptr) {
+		if (fUseShm) {
+			XShmDetach(fDisplay, &fShm);
+			XDestroyImage(fImage);
+			shmdt(fShm.shmaddr);
+		} else {
+			XDestroyImage(fImage);
+		}
+	}
+	if (fGC != 0)
+		XFreeGC(fDisplay, fGC);
+	XDestroyWindow(fDisplay, fWindow);
+	XCloseDisplay(fDisplay);
+}
+
+bool X11Host::CreateImage()
+{
+	int screen = DefaultScreen(fDisplay);
+	Visual* visual = DefaultVisual(fDisplay, screen);
+	int depth = DefaultDepth(fDisplay, screen);
+	if (depth < 24 || visual->red_mask != 0xff0000 || visual->blue_mask != 0xff) {
+		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
+		return false;
+	}
+	if (XShmQueryExtension(fDisplay)) {
+		fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth,
+			fHeight);
+		if (fImage != nullptr) {
+			fShm.shmid = shmget(IPC_PRIVATE, (size_t)fImage->bytes_per_line * fHeight,
+				IPC_CREAT | 0600);
+			if (fShm.shmid >= 0) {
+				fShm.shmaddr = fImage->data = (char*)shmat(fShm.shmid, nullptr, 0);
+				fShm.readOnly = False;
+				sShmFailed = false;
+				XErrorHandler old = XSetErrorHandler(CatchShmError);
+				XShmAttach(fDisplay, &fShm);
+				XSync(fDisplay, False);
+				XSetErrorHandler(old);
+				// Marked for removal now; it goes once both sides have detached.
+				shmctl(fShm.shmid, IPC_RMID, nullptr);
+				if (!sShmFailed) {
+					fUseShm = true;
+					return true;
+				}
+				shmdt(fShm.shmaddr);
+			}
+			fImage->data = nullptr;
+			XDestroyImage(fImage);
+			fImage = nullptr;
+		}
+	}
+	char* data = (char*)calloc((size_t)fWidth * fHeight, 4);
+	fImage = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, fWidth, fHeight, 32, 0);
+	return fImage != nullptr;
+}
+
+int X11Host::FileDescriptor() const
+{
+	return ConnectionNumber(fDisplay);
+}
+
+bool X11Host::HasQueuedEvents()
+{
+	return XEventsQueued(fDisplay, QueuedAlready) > 0;
+}
+
+void X11Host::ReadEvents(std::vector<InputEvent>* events)
+{
+	while (XPending(fDisplay) > 0) {
+		XEvent event;
+		XNextEvent(fDisplay, &event);
+		Translate(event, events);
+	}
+}
+
+void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
+{
+	InputEvent input;
+	switch (event.type) {
+		case Expose:
+			if (event.xexpose.count == 0) {
+				input.kind = InputEvent::EXPOSED;
+				events->push_back(input);
+			}
+			return;
+		case MotionNotify:
+			input.kind = InputEvent::POINTER_MOVED;
+			input.where = BPoint(event.xmotion.x, event.xmotion.y);
+			input.modifiers = BeModifiers(event.xmotion.state);
+			input.buttons = fButtons;
+			break;
+		case ButtonPress:
+		case ButtonRelease: {
+			uint32 button = BeButton(event.xbutton.button);
+			if (button == 0)
+				return;
+			if (event.type == ButtonPress)
+				fButtons |= button;
+			else
+				fButtons &= ~button;
+			input.kind = InputEvent::BUTTONS_CHANGED;
+			input.where = BPoint(event.xbutton.x, event.xbutton.y);
+			input.modifiers = BeModifiers(event.xbutton.state);
+			input.buttons = fButtons;
+			break;
+		}
+		case KeyPress:
+		case KeyRelease:
+			TranslateKey(event.xkey, events);
+			return;
+		case ClientMessage:
+			if ((Atom)event.xclient.data.l[0] == fDeleteWindow) {
+				input.kind = InputEvent::CLOSE_SCREEN;
+				events->push_back(input);
+			}
+			return;
+		default:
+			return;
+	}
+	input.when = system_time();
+	events->push_back(input);
+}
+
+void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events)
+{
+	XKeyEvent copy = event;
+	char text[16];
+	KeySym sym = NoSymbol;
+	int length = XLookupString(&copy, text, sizeof(text), &sym, nullptr);
+	InputEvent input;
+	input.kind = event.type == KeyPress ? InputEvent::KEY_DOWN : InputEvent::KEY_UP;
+	input.when = system_time();
+	input.modifiers = BeModifiers(event.state);
+	input.key = be_key_for_evdev((int32)event.keycode - 8);
+	if (char special = SpecialByte(sym)) {
+		input.bytes.push_back(special);
+	} else if (sym >= 0x20 && sym <= 0xff) {
+		AppendUtf8(&input.bytes, (uint32)sym);
+	} else if ((sym & 0xff000000) == 0x01000000) {
+		AppendUtf8(&input.bytes, (uint32)(sym & 0x00ffffff));
+	} else if (length > 0 && (uint8)text[0] >= 0x20) {
+		input.bytes.assign(text, length);
+	} else {
+		return;
+	}
+	input.rawChar = (uint8)input.bytes[0];
+	events->push_back(input);
+}
+
+void X11Host::Present(const PixelBuffer& screen, const BRegion& changed)
+{
+	int32 count = changed.CountRects();
+	for (int32 i = 0; i < count; i++) {
+		clipping_rect r = changed.RectAtInt(i);
+		r.left = max_c<int32>(r.left, 0);
+		r.top = max_c<int32>(r.top, 0);
+		r.right = min_c<int32>(r.right, min_c(fWidth, screen.Width()) - 1);
+		r.bottom = min_c<int32>(r.bottom, min_c(fHeight, screen.Height()) - 1);
+		if (r.right < r.left || r.bottom < r.top)
+			continue;
+		int32 width = r.right - r.left + 1;
+		for (int32 y = r.top; y <= r.bottom; y++) {
+			memcpy(fImage->data + (size_t)y * fImage->bytes_per_line + (size_t)r.left * 4,
+				screen.Row(y) + r.left, (size_t)width * 4);
+		}
+		if (fUseShm) {
+			XShmPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
+				r.bottom - r.top + 1, False);
+		} else {
+			XPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
+				r.bottom - r.top + 1);
+		}
+	}
+	// The shared image must not change again before the server has read it.
+	if (fUseShm)
+		XSync(fDisplay, False);
+	else
+		XFlush(fDisplay);
+}
+
+}  // namespace BPrivate::x11

@@ -1,0 +1,78 @@
+#include "Compositor.h"
+
+#include <InterfaceDefs.h>
+
+#include "DragState.h"
+#include "Painter.h"
+#include "ServerWindow.h"
+
+#include <algorithm>
+
+namespace BPrivate {
+
+namespace {
+
+void DrawContent(Painter& painter, const ServerWindow& window, const BRegion& clip)
+{
+	BRect content = window.layout.content;
+	std::lock_guard<std::mutex> lock(window.buffer->lock);
+	const PixelBuffer& pixels = window.buffer->pixels;
+	BRect covered(content.left, content.top,
+		content.left + std::min<float>(pixels.Width() - 1, content.Width()),
+		content.top + std::min<float>(pixels.Height() - 1, content.Height()));
+	painter.SetClipping(clip);
+	if (covered != content) {
+		// The window has not caught up with a resize yet: the new part shows panel grey.
+		BRegion rest(clip);
+		rest.Exclude(covered);
+		painter.SetClipping(rest);
+		painter.SetHighColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+		painter.FillRect(content);
+		painter.SetClipping(clip);
+	}
+	if (covered.IsValid())
+		painter.DrawBuffer(pixels, covered.OffsetToCopy(0, 0), content.LeftTop());
+}
+
+}  // namespace
+
+void Compositor::Compose(PixelBuffer& screen, const BRegion& dirty, const CompositeScene& scene)
+{
+	Painter painter(&screen);
+	BRegion remaining(dirty);
+	for (const ServerWindow* window : scene.frontToBack) {
+		if (remaining.CountRects() == 0)
+			break;
+		BRegion shape = window->layout.Shape();
+		shape.IntersectWith(&remaining);
+		if (shape.CountRects() == 0)
+			continue;
+		remaining.Exclude(&shape);
+
+		BRegion content(window->layout.content);
+		content.IntersectWith(&shape);
+		BRegion decor(shape);
+		decor.Exclude(&content);
+		if (decor.CountRects() > 0) {
+			painter.SetClipping(decor);
+			Decorator::Draw(painter, window->layout, window->title, scene.colors,
+				window == scene.active);
+		}
+		if (content.CountRects() > 0)
+			DrawContent(painter, *window, content);
+	}
+	if (remaining.CountRects() > 0) {
+		painter.SetClipping(remaining);
+		painter.SetHighColor(scene.desktop);
+		painter.FillRect(screen.Bounds());
+	}
+	if (scene.drag != nullptr && scene.drag->Active()) {
+		painter.SetClipping(dirty);
+		painter.SetDrawingMode(B_OP_COPY);
+		painter.SetHighColor(make_color(0, 0, 0));
+		painter.SetLowColor(make_color(255, 255, 255));
+		painter.StrokeRect(scene.drag->Outline(scene.pointer), B_MIXED_COLORS);
+	}
+}
+
+}  // namespace BPrivate

@@ -1,0 +1,55 @@
+#pragma once
+// The Be window decorator: a tab with the title on top, a close box at its left, a zoom
+// box at its right, a bevelled border around the content and a resize corner, in the six
+// decorator colours. Geometry, drawing and hit testing of one window, in screen coordinates.
+#include <Rect.h>
+#include <Region.h>
+#include <Window.h>
+
+#include "DecoratorColors.h"
+
+#include <string>
+
+class Painter;
+
+namespace BPrivate {
+
+enum class DecorPart { NONE, CONTENT, TAB, CLOSE_BOX, ZOOM_BOX, BORDER };
+
+enum {
+	EDGE_LEFT = 0x1,
+	EDGE_TOP = 0x2,
+	EDGE_RIGHT = 0x4,
+	EDGE_BOTTOM = 0x8
+};
+
+struct DecorLayout {
+	BRect content;       // the window's frame
+	BRect body;          // content and border
+	BRect tab;           // invalid without a tab
+	BRect closeBox;      // invalid without one
+	BRect zoomBox;       // invalid without one
+	BPoint titleOrigin;  // baseline start of the title
+	float border = 0;
+	bool resizable = false;
+
+	BRect Bounds() const { return tab.IsValid() ? body | tab : body; }
+	BRegion Shape() const;
+};
+
+class Decorator {
+public:
+	static constexpr float kBorderWidth = 5;
+	static constexpr float kCornerSize = 18;
+
+	static DecorLayout Layout(BRect content, const std::string& title, window_look look,
+		uint32 flags);
+	// Draws border and tab; the caller sets the painter's clip.
+	static void Draw(Painter& painter, const DecorLayout& layout, const std::string& title,
+		const DecoratorColors& colors, bool active);
+	// The part under point; for the border, the edges that a drag there moves.
+	static DecorPart HitTest(const DecorLayout& layout, BPoint point, uint32* edges);
+	static float TabHeight();
+};
+
+}  // namespace BPrivate

@@ -1,0 +1,595 @@
+// Lock order, outermost first:
+//   a looper's lock (a window thread handling a message, or a thread that locked it)
+//   -> Desktop::fSendLock -> Desktop::fLock -> WindowBuffer::lock -> the font engine's lock.
+// The server thread never takes a looper's lock. Messages the server produces under fLock
+// wait in the outbox and are sent after fLock is released, so posting never happens with
+// fLock held. A window thread draws into its buffer under WindowBuffer::lock alone and
+// only then tells the desktop.
+#include "Desktop.h"
+
+#include <Activity.h>
+#include <AppDefs.h>
+#include <Application.h>
+
+#include "Compositor.h"
+#include "InputRouter.h"
+#include "PngWriter.h"
+#include "RefreshChannel.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace BPrivate {
+
+namespace {
+
+std::mutex sCurrentLock;
+std::shared_ptr<Desktop> sCurrent;
+
+}  // namespace
+
+std::shared_ptr<Desktop> Desktop::Current()
+{
+	std::lock_guard<std::mutex> lock(sCurrentLock);
+	return sCurrent;
+}
+
+void Desktop::SetCurrent(std::shared_ptr<Desktop> desktop)
+{
+	std::lock_guard<std::mutex> lock(sCurrentLock);
+	sCurrent = std::move(desktop);
+}
+
+Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
+	:
+	fHost(std::move(host)),
+	fRefresh(std::make_unique<RefreshListener>()),
+	fRouter(std::make_unique<InputRouter>(*this)),
+	fDesktopColor(make_color(51, 102, 152))
+{
+	fScreen.Resize(width, height, PixelBuffer::Pack(fDesktopColor));
+	load_decorator_colors(&fColors);
+	fWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+Desktop::~Desktop()
+{
+	Stop();
+	if (fWakeFd >= 0)
+		close(fWakeFd);
+}
+
+void Desktop::Start()
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		fRunning = true;
+		Invalidate(BRegion(ScreenFrame()));
+	}
+	fThread = std::thread([this] { Run(); });
+}
+
+void Desktop::Stop()
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		if (!fRunning)
+			return;
+		fStopping = true;
+	}
+	uint64 one = 1;
+	(void)!write(fWakeFd, &one, sizeof(one));
+	fThread.join();
+	std::lock_guard<std::mutex> lock(fLock);
+	fRunning = false;
+	// Work that was counted but will never be done no longer holds anyone waiting.
+	for (size_t i = 0; i < fQueuedInput.size(); i++)
+		activity_end();
+	fQueuedInput.clear();
+	if (fCompositePending)
+		activity_end();
+	fCompositePending = false;
+	fSyncDone = fSyncRequested;
+	fComposited.notify_all();
+}
+
+BRect Desktop::ScreenFrame() const
+{
+	return fScreen.Bounds();
+}
+
+void Desktop::Run()
+{
+	for (;;) {
+		uint64 syncTicket;
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			if (fStopping)
+				return;
+			syncTicket = fSyncRequested;
+		}
+		pollfd fds[3] = {
+			{fWakeFd, POLLIN, 0},
+			{fHost->FileDescriptor(), POLLIN, 0},
+			{fRefresh->FileDescriptor(), POLLIN, 0},
+		};
+		if (poll(fds, 3, fHost->HasQueuedEvents() ? 0 : -1) < 0)
+			continue;
+		if (fds[0].revents & POLLIN) {
+			uint64 count;
+			(void)!read(fWakeFd, &count, sizeof(count));
+		}
+		if ((fds[2].revents & POLLIN) && fRefresh->Drain())
+			ReloadColors();
+		std::vector<InputEvent> events;
+		fHost->ReadEvents(&events);
+
+		size_t queued;
+		bool composited;
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			if (fStopping)
+				return;
+			queued = fQueuedInput.size();
+			events.insert(events.end(), fQueuedInput.begin(), fQueuedInput.end());
+			fQueuedInput.clear();
+			for (const InputEvent& event : events)
+				fRouter->Handle(event);
+			composited = fCompositePending;
+			if (fDirty.CountRects() > 0)
+				Compose();
+			fCompositePending = false;
+			fSyncDone = std::max(fSyncDone, syncTicket);
+		}
+		FlushOutbox();
+		for (size_t i = 0; i < queued; i++)
+			activity_end();
+		if (composited)
+			activity_end();
+		fComposited.notify_all();
+	}
+}
+
+void Desktop::ReloadColors()
+{
+	DecoratorColors colors;
+	load_decorator_colors(&colors);
+	std::lock_guard<std::mutex> lock(fLock);
+	if (colors == fColors)
+		return;
+	fColors = colors;
+	for (const ServerWindow* window : fOrder)
+		InvalidateWindow(window);
+}
+
+void Desktop::Compose()
+{
+	CompositeScene scene;
+	scene.frontToBack.assign(fOrder.begin(), fOrder.end());
+	scene.active = fActive;
+	scene.colors = fColors;
+	scene.desktop = fDesktopColor;
+	scene.drag = &fDrag;
+	scene.pointer = fRouter->Pointer();
+	Compositor::Compose(fScreen, fDirty, scene);
+	fHost->Present(fScreen, fDirty);
+	fDirty.MakeEmpty();
+	fCompositeCount++;
+}
+
+void Desktop::FlushOutbox()
+{
+	std::lock_guard<std::mutex> sendLock(fSendLock);
+	std::vector<std::pair<BMessenger, BMessage>> outbox;
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		outbox.swap(fOutbox);
+	}
+	for (auto& [target, message] : outbox)
+		target.SendMessage(&message);
+}
+
+void Desktop::Post(const BMessenger& target, BMessage message)
+{
+	fOutbox.emplace_back(target, std::move(message));
+}
+
+void Desktop::PostQuitToApplication()
+{
+	Post(be_app_messenger, BMessage(B_QUIT_REQUESTED));
+}
+
+ServerWindow* Desktop::Find(int32 id)
+{
+	auto it = fWindows.find(id);
+	return it != fWindows.end() ? it->second.get() : nullptr;
+}
+
+ServerWindow* Desktop::WindowAt(BPoint point)
+{
+	for (ServerWindow* window : fOrder) {
+		const DecorLayout& layout = window->layout;
+		if (layout.body.Contains(point) || (layout.tab.IsValid() && layout.tab.Contains(point)))
+			return window;
+	}
+	return nullptr;
+}
+
+void Desktop::Invalidate(const BRegion& screen)
+{
+	BRegion region(screen);
+	BRegion bounds(ScreenFrame());
+	region.IntersectWith(&bounds);
+	if (region.CountRects() == 0)
+		return;
+	fDirty.Include(&region);
+	if (!fCompositePending && fRunning && !fStopping) {
+		fCompositePending = true;
+		activity_begin();
+		uint64 one = 1;
+		(void)!write(fWakeFd, &one, sizeof(one));
+	}
+}
+
+void Desktop::InvalidateWindow(const ServerWindow* window)
+{
+	Invalidate(window->layout.Shape());
+}
+
+void Desktop::Raise(ServerWindow* window)
+{
+	auto it = std::find(fOrder.begin(), fOrder.end(), window);
+	if (it == fOrder.end())
+		return;
+	size_t oldIndex = it - fOrder.begin();
+	fOrder.erase(it);
+	auto at = std::find_if(fOrder.begin(), fOrder.end(),
+		[&](const ServerWindow* other) { return other->Layer() <= window->Layer(); });
+	size_t newIndex = at - fOrder.begin();
+	fOrder.insert(at, window);
+	if (newIndex != oldIndex)
+		InvalidateWindow(window);
+}
+
+void Desktop::Activate(ServerWindow* window)
+{
+	Raise(window);
+	if (fActive == window)
+		return;
+	ServerWindow* old = fActive;
+	fActive = window;
+	if (old != nullptr) {
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddBool("active", false);
+		Post(old->messenger, std::move(message));
+		InvalidateWindow(old);
+	}
+	if (window != nullptr) {
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddBool("active", true);
+		Post(window->messenger, std::move(message));
+		InvalidateWindow(window);
+	}
+}
+
+void Desktop::ActivateFront()
+{
+	for (ServerWindow* window : fOrder) {
+		if ((window->flags & B_AVOID_FOCUS) == 0) {
+			Activate(window);
+			return;
+		}
+	}
+	Activate(nullptr);
+}
+
+void Desktop::MoveResize(ServerWindow* window, BRect frame, bool notify)
+{
+	BRect old = window->layout.content;
+	if (frame == old)
+		return;
+	if (window->shown)
+		InvalidateWindow(window);
+	window->SetFrame(frame);
+	if (window->shown)
+		InvalidateWindow(window);
+	if (!notify)
+		return;
+	if (frame.LeftTop() != old.LeftTop()) {
+		BMessage moved(B_WINDOW_MOVED);
+		moved.AddInt64("when", system_time());
+		moved.AddPoint("where", frame.LeftTop());
+		Post(window->messenger, std::move(moved));
+	}
+	if (frame.Width() != old.Width() || frame.Height() != old.Height()) {
+		BMessage resized(B_WINDOW_RESIZED);
+		resized.AddInt64("when", system_time());
+		resized.AddFloat("width", frame.Width());
+		resized.AddFloat("height", frame.Height());
+		Post(window->messenger, std::move(resized));
+	}
+}
+
+int32 Desktop::AddWindow(BMessenger messenger, BRect frame, const char* title,
+	window_look look, window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer)
+{
+	auto window = std::make_unique<ServerWindow>();
+	window->messenger = messenger;
+	window->buffer = std::move(buffer);
+	window->title = title != nullptr ? title : "";
+	window->look = look;
+	window->feel = feel;
+	window->flags = flags;
+	window->SetFrame(frame);
+	std::lock_guard<std::mutex> lock(fLock);
+	window->id = fNextId++;
+	int32 id = window->id;
+	fWindows[id] = std::move(window);
+	return id;
+}
+
+void Desktop::RemoveWindow(int32 id)
+{
+	HideWindow(id);
+	std::lock_guard<std::mutex> lock(fLock);
+	if (ServerWindow* window = Find(id)) {
+		fRouter->WindowRemoved(window);
+		fWindows.erase(id);
+	}
+}
+
+BRect Desktop::ShowWindow(int32 id)
+{
+	BRect frame;
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		ServerWindow* window = Find(id);
+		if (window == nullptr)
+			return frame;
+		if (!window->shown) {
+			// A tab or border off the screen comes back just far enough to show.
+			BRect bounds = window->layout.Bounds();
+			BRect screen = ScreenFrame();
+			float dx = 0, dy = 0;
+			if (bounds.right > screen.right)
+				dx = screen.right - bounds.right;
+			if (bounds.left + dx < screen.left)
+				dx = screen.left - bounds.left;
+			if (bounds.bottom > screen.bottom)
+				dy = screen.bottom - bounds.bottom;
+			if (bounds.top + dy < screen.top)
+				dy = screen.top - bounds.top;
+			if (dx != 0 || dy != 0)
+				window->SetFrame(window->layout.content.OffsetByCopy(dx, dy));
+			window->shown = true;
+			fOrder.insert(fOrder.begin(), window);
+			Raise(window);
+			InvalidateWindow(window);
+			if ((window->flags & B_AVOID_FOCUS) == 0)
+				Activate(window);
+		}
+		frame = window->layout.content;
+	}
+	FlushOutbox();
+	return frame;
+}
+
+void Desktop::HideWindow(int32 id)
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		ServerWindow* window = Find(id);
+		if (window == nullptr || !window->shown)
+			return;
+		InvalidateWindow(window);
+		window->shown = false;
+		fOrder.erase(std::find(fOrder.begin(), fOrder.end(), window));
+		if (fActive == window) {
+			BMessage message(B_WINDOW_ACTIVATED);
+			message.AddBool("active", false);
+			Post(window->messenger, std::move(message));
+			fActive = nullptr;
+			ActivateFront();
+		}
+	}
+	FlushOutbox();
+}
+
+void Desktop::SetWindowFrame(int32 id, BRect frame)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (ServerWindow* window = Find(id))
+		MoveResize(window, frame, false);
+}
+
+void Desktop::SetWindowTitle(int32 id, const char* title)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	if (window->shown)
+		InvalidateWindow(window);
+	window->title = title != nullptr ? title : "";
+	window->Relayout();
+	if (window->shown)
+		InvalidateWindow(window);
+}
+
+void Desktop::SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	if (window->shown)
+		InvalidateWindow(window);
+	window->look = look;
+	window->feel = feel;
+	window->flags = flags;
+	window->Relayout();
+	if (window->shown) {
+		Raise(window);
+		InvalidateWindow(window);
+	}
+}
+
+void Desktop::SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (ServerWindow* window = Find(id)) {
+		window->minWidth = minWidth;
+		window->maxWidth = maxWidth;
+		window->minHeight = minHeight;
+		window->maxHeight = maxHeight;
+	}
+}
+
+void Desktop::ActivateWindow(int32 id, bool active)
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		ServerWindow* window = Find(id);
+		if (window == nullptr || !window->shown)
+			return;
+		if (active)
+			Activate(window);
+		else if (fActive == window)
+			Activate(nullptr);
+	}
+	FlushOutbox();
+}
+
+bool Desktop::IsFront(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return !fOrder.empty() && fOrder.front()->id == id;
+}
+
+void Desktop::ContentChanged(int32 id, const BRegion& changed)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr || !window->shown)
+		return;
+	BRegion region(changed);
+	region.OffsetBy((int32)window->layout.content.left, (int32)window->layout.content.top);
+	BRegion content(window->layout.content);
+	region.IntersectWith(&content);
+	Invalidate(region);
+}
+
+void Desktop::StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	// A drag needs a button held; one that comes after the release drops nothing.
+	if (fRouter->Buttons() == 0)
+		return;
+	if (fDrag.Active())
+		Invalidate(fDrag.OutlineRegion(fRouter->Pointer()));
+	fDrag.Start(message, screenRect, fRouter->Pointer(), replyTo);
+	Invalidate(fDrag.OutlineRegion(fRouter->Pointer()));
+}
+
+void Desktop::GetPointer(BPoint* where, uint32* buttons)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (where != nullptr)
+		*where = fRouter->Pointer();
+	if (buttons != nullptr)
+		*buttons = fRouter->Buttons();
+}
+
+uint32 Desktop::Modifiers()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return fRouter->Modifiers();
+}
+
+void Desktop::QueueInput(const InputEvent& event)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (!fRunning || fStopping)
+		return;
+	activity_begin();
+	fQueuedInput.push_back(event);
+	uint64 one = 1;
+	(void)!write(fWakeFd, &one, sizeof(one));
+}
+
+void Desktop::Sync()
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	if (!fRunning || fStopping)
+		return;
+	uint64 ticket = ++fSyncRequested;
+	uint64 one = 1;
+	(void)!write(fWakeFd, &one, sizeof(one));
+	fComposited.wait(lock, [&] { return fSyncDone >= ticket || !fRunning; });
+}
+
+bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
+	for (;;) {
+		uint64 seen;
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			seen = fCompositeCount;
+		}
+		if (condition())
+			return true;
+		std::unique_lock<std::mutex> lock(fLock);
+		if (!fComposited.wait_until(lock, deadline,
+				[&] { return fCompositeCount != seen || !fRunning; }))
+			return false;
+		if (!fRunning)
+			return false;
+	}
+}
+
+rgb_color Desktop::Pixel(int32 x, int32 y)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (!fScreen.Contains(x, y))
+		return make_color(0, 0, 0, 0);
+	return fScreen.ColorAt(x, y);
+}
+
+status_t Desktop::SavePng(const char* path)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return write_png(fScreen, path);
+}
+
+uint64 Desktop::CompositeCount()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return fCompositeCount;
+}
+
+void Desktop::CopyScreen(PixelBuffer* copy)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	*copy = fScreen;
+}
+
+std::vector<WindowSnapshot> Desktop::Windows()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	std::vector<WindowSnapshot> list;
+	for (const ServerWindow* window : fOrder)
+		list.push_back({window->id, window->title, window->layout, window == fActive, true});
+	for (const auto& [id, window] : fWindows) {
+		if (!window->shown)
+			list.push_back({id, window->title, window->layout, false, false});
+	}
+	return list;
+}
+
+}  // namespace BPrivate

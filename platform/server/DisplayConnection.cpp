@@ -1,0 +1,74 @@
+// Connects an application to a screen: the in-memory one when a test asked for it or
+// BE_HOST=headless is set, else an X11 window when $DISPLAY opens. BE_SCREEN_SIZE=WxH
+// changes the size of either.
+#include <DisplayLink.h>
+
+#include "Desktop.h"
+#include "headless/HeadlessHost.h"
+#include "x11/X11Host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace BPrivate {
+
+namespace {
+
+void ScreenSize(int32* width, int32* height)
+{
+	const char* size = getenv("BE_SCREEN_SIZE");
+	int w, h;
+	if (size != nullptr && sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+		*width = w;
+		*height = h;
+	}
+}
+
+status_t Connect()
+{
+	if (Desktop::Current())
+		return B_OK;
+	headless::screen_request request = headless::current_request();
+	const char* host = getenv("BE_HOST");
+	bool headless = request.requested || (host != nullptr && strcmp(host, "headless") == 0);
+	int32 width = request.width, height = request.height;
+	if (!request.requested)
+		ScreenSize(&width, &height);
+
+	std::unique_ptr<Host> screenHost;
+	if (headless) {
+		if (request.noScreen)
+			return B_OK;
+		screenHost = std::make_unique<headless::HeadlessHost>();
+	} else {
+		screenHost = x11::X11Host::Open(width, height);
+		if (!screenHost) {
+			fprintf(stderr, "%s: no display: set DISPLAY or run headless\n",
+				program_invocation_short_name);
+			return B_ERROR;
+		}
+	}
+	auto desktop = std::make_shared<Desktop>(std::move(screenHost), width, height);
+	desktop->Start();
+	Desktop::SetCurrent(desktop);
+	return B_OK;
+}
+
+void Disconnect()
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	Desktop::SetCurrent(nullptr);
+	if (desktop)
+		desktop->Stop();
+}
+
+const bool sRegistered = [] {
+	set_display_hooks({Connect, Disconnect});
+	return true;
+}();
+
+}  // namespace
+
+}  // namespace BPrivate

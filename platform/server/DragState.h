@@ -1,0 +1,36 @@
+#pragma once
+// A drag under way: the message that will be dropped and the outline that follows the
+// pointer, kept at the same offset from it as when the drag started.
+#include <Message.h>
+#include <Messenger.h>
+#include <Rect.h>
+#include <Region.h>
+
+#include <memory>
+
+namespace BPrivate {
+
+// What a window receives when something is dropped on it.
+constexpr uint32 kDropEnvelope = '_DRP';
+
+class DragState {
+public:
+	bool Active() const { return fMessage != nullptr; }
+	void Start(const BMessage& message, BRect screenRect, BPoint pointer, BMessenger replyTo);
+	// Ends the drag: an envelope for the window under the pointer, holding the message
+	// ("be:drop"), the drop point, the offset and the reply messenger.
+	BMessage Finish(BPoint pointer);
+	void Cancel() { fMessage.reset(); }
+
+	const BMessage* Message() const { return fMessage.get(); }
+	BRect Outline(BPoint pointer) const;
+	// The pixels the outline covers, to be composited again when it moves.
+	BRegion OutlineRegion(BPoint pointer) const;
+
+private:
+	std::unique_ptr<BMessage> fMessage;
+	BRect fRect;      // relative to the pointer
+	BMessenger fReplyTo;
+};
+
+}  // namespace BPrivate

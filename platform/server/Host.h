@@ -1,0 +1,39 @@
+#pragma once
+// Where the screen is shown. A host is used from the server's thread only, after it is made.
+#include <Point.h>
+#include <Region.h>
+#include <SupportDefs.h>
+
+#include "PixelBuffer.h"
+
+#include <string>
+#include <vector>
+
+namespace BPrivate {
+
+struct InputEvent {
+	enum Kind { POINTER_MOVED, BUTTONS_CHANGED, KEY_DOWN, KEY_UP, CLOSE_SCREEN, EXPOSED };
+	Kind kind = POINTER_MOVED;
+	BPoint where;          // screen coordinates
+	uint32 buttons = 0;    // all buttons down after the event
+	std::string bytes;     // UTF-8 of a key
+	int32 key = 0;         // Be key code
+	int32 rawChar = 0;
+	uint32 modifiers = 0;
+	bigtime_t when = 0;
+};
+
+class Host {
+public:
+	virtual ~Host() = default;
+	// Readable when ReadEvents has something; -1 when events only come from elsewhere.
+	virtual int FileDescriptor() const = 0;
+	// Takes every pending event without waiting.
+	virtual void ReadEvents(std::vector<InputEvent>* events) = 0;
+	// Events already read from the descriptor but not yet taken.
+	virtual bool HasQueuedEvents() { return false; }
+	// Shows the changed part of the screen.
+	virtual void Present(const PixelBuffer& screen, const BRegion& changed) = 0;
+};
+
+}  // namespace BPrivate

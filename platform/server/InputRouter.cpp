@@ -1,0 +1,278 @@
+#include "InputRouter.h"
+
+#include <AppDefs.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+
+#include "Desktop.h"
+
+#include <cmath>
+
+namespace BPrivate {
+
+namespace {
+
+constexpr bigtime_t kClickSpeed = 500000;
+constexpr float kClickSlop = 4;
+
+}  // namespace
+
+void InputRouter::Handle(const InputEvent& event)
+{
+	fModifiers = event.modifiers;
+	switch (event.kind) {
+		case InputEvent::POINTER_MOVED:
+			PointerMoved(event.where, event.when);
+			break;
+		case InputEvent::BUTTONS_CHANGED:
+			if (event.where != fPointer)
+				PointerMoved(event.where, event.when);
+			ButtonsChanged(event.buttons, event.when);
+			break;
+		case InputEvent::KEY_DOWN:
+		case InputEvent::KEY_UP:
+			Key(event);
+			break;
+		case InputEvent::CLOSE_SCREEN:
+			fDesktop.PostQuitToApplication();
+			break;
+		case InputEvent::EXPOSED:
+			fDesktop.Invalidate(BRegion(fDesktop.ScreenFrame()));
+			break;
+	}
+}
+
+void InputRouter::WindowRemoved(const ServerWindow* window)
+{
+	if (window->id == fCaptured) {
+		fCaptured = 0;
+		fMode = Mode::NONE;
+	}
+	if (window->id == fLastUnder)
+		fLastUnder = 0;
+}
+
+ServerWindow* InputRouter::ContentWindowAt(BPoint where)
+{
+	ServerWindow* window = fDesktop.WindowAt(where);
+	if (window != nullptr && window->layout.content.Contains(where))
+		return window;
+	return nullptr;
+}
+
+void InputRouter::PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks)
+{
+	BMessage message(what);
+	message.AddInt64("when", when);
+	message.AddPoint("where", fPointer - window->layout.content.LeftTop());
+	message.AddPoint("screen_where", fPointer);
+	message.AddInt32("buttons", (int32)fButtons);
+	message.AddInt32("modifiers", (int32)fModifiers);
+	if (what == B_MOUSE_DOWN)
+		message.AddInt32("clicks", clicks);
+	if (what == B_MOUSE_MOVED && fDesktop.fDrag.Active())
+		message.AddMessage("be:drag_message", fDesktop.fDrag.Message());
+	fDesktop.Post(window->messenger, std::move(message));
+}
+
+void InputRouter::DragTo(BPoint where)
+{
+	fDesktop.Invalidate(fDesktop.fDrag.OutlineRegion(fPointer));
+	fDesktop.Invalidate(fDesktop.fDrag.OutlineRegion(where));
+}
+
+void InputRouter::PointerMoved(BPoint where, bigtime_t when)
+{
+	where = BPoint(std::round(where.x), std::round(where.y));
+	if (where == fPointer)
+		return;
+	if (fDesktop.fDrag.Active())
+		DragTo(where);
+	fPointer = where;
+
+	switch (fMode) {
+		case Mode::MOVE:
+		case Mode::RESIZE: {
+			ServerWindow* window = fDesktop.Find(fCaptured);
+			if (window == nullptr)
+				return;
+			BPoint delta = where - fGrab;
+			BRect frame = fGrabFrame;
+			if (fMode == Mode::MOVE) {
+				frame.OffsetBy(delta);
+			} else {
+				if (fEdges & EDGE_LEFT)
+					frame.left += delta.x;
+				if (fEdges & EDGE_RIGHT)
+					frame.right += delta.x;
+				if (fEdges & EDGE_TOP)
+					frame.top += delta.y;
+				if (fEdges & EDGE_BOTTOM)
+					frame.bottom += delta.y;
+				// Limits apply to the size; a moved left or top edge keeps the other fixed.
+				BRect sized = window->ConstrainedSize(frame);
+				if (fEdges & EDGE_LEFT)
+					sized.OffsetBy(frame.right - sized.right, 0);
+				if (fEdges & EDGE_TOP)
+					sized.OffsetBy(0, frame.bottom - sized.bottom);
+				frame = sized;
+			}
+			fDesktop.MoveResize(window, frame, true);
+			return;
+		}
+		case Mode::CLOSE_BOX:
+		case Mode::ZOOM_BOX:
+			return;
+		case Mode::CONTENT:
+			if (!fDesktop.fDrag.Active()) {
+				if (ServerWindow* window = fDesktop.Find(fCaptured))
+					PostMouse(window, B_MOUSE_MOVED, when);
+				return;
+			}
+			break;
+		case Mode::NONE:
+			break;
+	}
+
+	ServerWindow* under = ContentWindowAt(where);
+	int32 underId = under != nullptr ? under->id : 0;
+	if (fLastUnder != 0 && fLastUnder != underId) {
+		// The window the pointer left hears of it, so that its views see the exit.
+		if (ServerWindow* left = fDesktop.Find(fLastUnder))
+			PostMouse(left, B_MOUSE_MOVED, when);
+	}
+	fLastUnder = underId;
+	if (under != nullptr)
+		PostMouse(under, B_MOUSE_MOVED, when);
+}
+
+void InputRouter::ButtonsChanged(uint32 buttons, bigtime_t when)
+{
+	uint32 pressed = buttons & ~fButtons;
+	uint32 released = fButtons & ~buttons;
+	fButtons = buttons;
+	if (pressed != 0)
+		Pressed(pressed, when);
+	else if (released != 0)
+		Released(released, when);
+}
+
+void InputRouter::Pressed(uint32 pressed, bigtime_t when)
+{
+	if (fMode == Mode::CONTENT) {
+		// Another button while one is held goes to the same window.
+		if (ServerWindow* window = fDesktop.Find(fCaptured))
+			PostMouse(window, B_MOUSE_DOWN, when, 1);
+		return;
+	}
+	if (fMode != Mode::NONE)
+		return;
+
+	bool near = std::fabs(fPointer.x - fLastClickWhere.x) <= kClickSlop
+		&& std::fabs(fPointer.y - fLastClickWhere.y) <= kClickSlop;
+	if (near && pressed == fLastClickButtons && when - fLastClickTime <= kClickSpeed)
+		fClicks++;
+	else
+		fClicks = 1;
+	fLastClickTime = when;
+	fLastClickWhere = fPointer;
+	fLastClickButtons = pressed;
+
+	ServerWindow* window = fDesktop.WindowAt(fPointer);
+	if (window == nullptr)
+		return;
+	if (window != fDesktop.fActive && (window->flags & B_AVOID_FOCUS) == 0)
+		fDesktop.Activate(window);
+	else
+		fDesktop.Raise(window);
+
+	uint32 edges = 0;
+	fCaptured = window->id;
+	fGrab = fPointer;
+	fGrabFrame = window->layout.content;
+	switch (Decorator::HitTest(window->layout, fPointer, &edges)) {
+		case DecorPart::CONTENT:
+			fMode = Mode::CONTENT;
+			fLastUnder = window->id;
+			PostMouse(window, B_MOUSE_DOWN, when, fClicks);
+			break;
+		case DecorPart::TAB:
+			fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
+			break;
+		case DecorPart::CLOSE_BOX:
+			fMode = Mode::CLOSE_BOX;
+			break;
+		case DecorPart::ZOOM_BOX:
+			fMode = Mode::ZOOM_BOX;
+			break;
+		case DecorPart::BORDER:
+			if (window->flags & B_NOT_H_RESIZABLE)
+				edges &= ~(EDGE_LEFT | EDGE_RIGHT);
+			if (window->flags & B_NOT_V_RESIZABLE)
+				edges &= ~(EDGE_TOP | EDGE_BOTTOM);
+			fEdges = edges;
+			if (window->layout.resizable && edges != 0)
+				fMode = Mode::RESIZE;
+			else
+				fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
+			break;
+		case DecorPart::NONE:
+			fMode = Mode::NONE;
+			break;
+	}
+	if (fMode == Mode::NONE)
+		fCaptured = 0;
+}
+
+void InputRouter::Released(uint32, bigtime_t when)
+{
+	ServerWindow* window = fDesktop.Find(fCaptured);
+	if (window != nullptr) {
+		uint32 edges;
+		DecorPart part = Decorator::HitTest(window->layout, fPointer, &edges);
+		switch (fMode) {
+			case Mode::CONTENT:
+				PostMouse(window, B_MOUSE_UP, when);
+				break;
+			case Mode::CLOSE_BOX:
+				if (part == DecorPart::CLOSE_BOX && fButtons == 0)
+					fDesktop.Post(window->messenger, BMessage(B_QUIT_REQUESTED));
+				break;
+			case Mode::ZOOM_BOX:
+				if (part == DecorPart::ZOOM_BOX && fButtons == 0)
+					fDesktop.Post(window->messenger, BMessage(B_ZOOM));
+				break;
+			default:
+				break;
+		}
+	}
+	if (fButtons != 0)
+		return;
+	fMode = Mode::NONE;
+	fCaptured = 0;
+	if (fDesktop.fDrag.Active()) {
+		fDesktop.Invalidate(fDesktop.fDrag.OutlineRegion(fPointer));
+		BMessage drop = fDesktop.fDrag.Finish(fPointer);
+		// A drop on the desktop or on decorations goes nowhere.
+		if (ServerWindow* target = ContentWindowAt(fPointer))
+			fDesktop.Post(target->messenger, std::move(drop));
+	}
+}
+
+void InputRouter::Key(const InputEvent& event)
+{
+	ServerWindow* window = fDesktop.fActive;
+	if (window == nullptr)
+		return;
+	BMessage message(event.kind == InputEvent::KEY_DOWN ? B_KEY_DOWN : B_KEY_UP);
+	message.AddInt64("when", event.when);
+	message.AddInt32("key", event.key);
+	message.AddInt32("modifiers", (int32)event.modifiers);
+	message.AddInt32("raw_char", event.rawChar);
+	for (char byte : event.bytes)
+		message.AddInt8("byte", (int8)byte);
+	message.AddString("bytes", event.bytes.c_str());
+	fDesktop.Post(window->messenger, std::move(message));
+}
+
+}  // namespace BPrivate

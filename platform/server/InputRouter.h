@@ -1,0 +1,57 @@
+#pragma once
+// Turns pointer and key input into what it means on the screen: clicks on decorations
+// move, resize, close, zoom and activate windows; input over content goes to the window
+// as mouse and key messages, with the pointer captured by the window pressed in until
+// every button is up; a drag ends in a drop on the window under the pointer.
+// Runs in the server's thread with the desktop's lock held.
+#include <Rect.h>
+
+#include "Host.h"
+
+namespace BPrivate {
+
+class Desktop;
+struct ServerWindow;
+
+class InputRouter {
+public:
+	explicit InputRouter(Desktop& desktop) : fDesktop(desktop) {}
+
+	void Handle(const InputEvent& event);
+	void WindowRemoved(const ServerWindow* window);
+
+	BPoint Pointer() const { return fPointer; }
+	uint32 Buttons() const { return fButtons; }
+	uint32 Modifiers() const { return fModifiers; }
+
+private:
+	enum class Mode { NONE, CONTENT, MOVE, RESIZE, CLOSE_BOX, ZOOM_BOX };
+
+	void PointerMoved(BPoint where, bigtime_t when);
+	void ButtonsChanged(uint32 buttons, bigtime_t when);
+	void Pressed(uint32 buttons, bigtime_t when);
+	void Released(uint32 buttons, bigtime_t when);
+	void Key(const InputEvent& event);
+	void PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks = 0);
+	void DragTo(BPoint where);
+	ServerWindow* ContentWindowAt(BPoint where);
+
+	Desktop& fDesktop;
+	BPoint fPointer;
+	uint32 fButtons = 0;
+	uint32 fModifiers = 0;
+
+	Mode fMode = Mode::NONE;
+	int32 fCaptured = 0;        // the window the pointer is captured by
+	int32 fLastUnder = 0;       // the window whose content the pointer was last over
+	uint32 fEdges = 0;          // edges moved by a resize
+	BPoint fGrab;               // pointer position at the press
+	BRect fGrabFrame;           // the window's frame at the press
+
+	bigtime_t fLastClickTime = 0;
+	BPoint fLastClickWhere;
+	uint32 fLastClickButtons = 0;
+	int32 fClicks = 0;
+};
+
+}  // namespace BPrivate
