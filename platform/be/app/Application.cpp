@@ -194,8 +194,8 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::~BApplication()
 {
-	quit_running_loopers();
 	if (fAppState->isBeApp) {
+		quit_running_loopers();
 		fAppState->signals.reset();
 		BPrivate::disconnect_display();
 		BPrivate::set_application(-1, NULL);

@@ -44,18 +44,24 @@ status_t Port::Push(BMessage* message)
 	return B_OK;
 }
 
-bool Port::Pop(BMessage** message, bigtime_t timeout)
+bool Port::WaitForMessage(bigtime_t timeout)
 {
 	std::unique_lock<std::mutex> guard(fMutex);
 	auto waiting = [this] { return !fQueue.empty(); };
-	if (timeout == B_INFINITE_TIMEOUT)
+	if (timeout == B_INFINITE_TIMEOUT) {
 		fArrived.wait(guard, waiting);
-	else if (!fArrived.wait_for(guard, std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)),
-				 waiting))
-		return false;
-	*message = fQueue.front();
+		return true;
+	}
+	return fArrived.wait_for(guard, std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)),
+		waiting);
+}
+
+BMessage* Port::Take()
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	BMessage* message = fQueue.front();
 	fQueue.pop_front();
-	return true;
+	return message;
 }
 
 bool Port::IsEmpty() const
@@ -139,9 +145,9 @@ thread_id LooperState::WaitThread()
 void BLooper::State::Serve()
 {
 	for (;;) {
-		BMessage* message = NULL;
-		port.Pop(&message, B_INFINITE_TIMEOUT);
+		port.WaitForMessage(B_INFINITE_TIMEOUT);
 		lock.Lock();
+		BMessage* message = port.Take();
 		if (message == NULL)
 			return;
 		Dispatch(message);

@@ -26,8 +26,11 @@ public:
 
 	// Takes the message, or leaves it to the caller and fails with B_BAD_PORT_ID once closed.
 	status_t Push(BMessage* message);
-	// False on timeout; *message is NULL for a quit request.
-	bool Pop(BMessage** message, bigtime_t timeout);
+	// Waits until a message is queued; false on timeout. A message stays queued (and
+	// visible to Contains) until it is taken.
+	bool WaitForMessage(bigtime_t timeout);
+	// The first message, NULL for a quit request. Only the one reader of a port takes.
+	BMessage* Take();
 	bool IsEmpty() const;
 	bool Contains(uint32 what) const;
 	// Refuses further messages and deletes those still queued.

@@ -213,8 +213,8 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
 	status_t status = BPrivate::post(*target, fHandlerToken, fPreferred, *message,
 		FromTokens(mailbox->token, -1, true), true);
 	if (status == B_OK) {
-		BMessage* answer = NULL;
-		if (mailbox->port.Pop(&answer, replyTimeout)) {
+		if (mailbox->port.WaitForMessage(replyTimeout)) {
+			BMessage* answer = mailbox->port.Take();
 			*reply = *answer;
 			delete answer;
 		} else
