@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -96,6 +97,7 @@ struct FontEngine::Impl {
 	std::mutex lock;
 	FT_Library library = nullptr;
 	bool fontconfigReady = false;
+	bool fontconfigReleaseSet = false;
 	std::vector<Face> faces;
 	std::map<std::string, int32> lookups;
 	std::map<std::pair<int32, int32>, Strike> strikes;
@@ -112,8 +114,22 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, Match& m
 {
 	if (family == nullptr)
 		return false;
-	if (!fontconfigReady)
+	if (!fontconfigReady) {
 		fontconfigReady = FcInit();
+		if (fontconfigReady && !fontconfigReleaseSet) {
+			fontconfigReleaseSet = true;
+			// Hands fontconfig's configuration back at exit, where leak checkers look for
+			// it; a lookup after that starts fontconfig again.
+			std::atexit([] {
+				Impl* impl = FontEngine::Default().fImpl;
+				std::lock_guard<std::mutex> hold(impl->lock);
+				if (impl->fontconfigReady) {
+					FcFini();
+					impl->fontconfigReady = false;
+				}
+			});
+		}
+	}
 	if (!fontconfigReady)
 		return false;
 
@@ -304,13 +320,15 @@ int32 FontEngine::FindFace(const char* family, const char* style)
 		face = fImpl->LoadFace(match.file, match.index);
 	const char* wanted = family ? family : "(none)";
 	const char* wantedStyle = style ? style : "regular";
+	// The system fonts come from one Debian package; say which.
+	const char* hint = std::strncmp(wanted, "DejaVu", 6) == 0 ? " Install fonts-dejavu-core." : "";
 	if (face < 0) {
 		std::fprintf(stderr, "font engine: no font file loads for \"%s\" (%s); text is not "
-			"drawn. Install fonts-dejavu-core.\n", wanted, wantedStyle);
+			"drawn.%s\n", wanted, wantedStyle, hint);
 	} else if (!match.exact) {
 		std::fprintf(stderr, "font engine: font \"%s\" (%s) is not installed; using \"%s\" (%s) "
-			"from %s instead. Install fonts-dejavu-core.\n", wanted, wantedStyle,
-			match.family.c_str(), match.style.c_str(), match.file.c_str());
+			"from %s instead.%s\n", wanted, wantedStyle, match.family.c_str(), match.style.c_str(),
+			match.file.c_str(), hint);
 	}
 	fImpl->lookups.emplace(key, face);
 	return face;

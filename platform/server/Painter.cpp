@@ -105,7 +105,8 @@ int32 scaled(int32 i, int32 n, int32 m)
 
 // The row span of a rect with rounded corners (radii clamped to half its size; at half it is
 // an ellipse) at row y, sampled at pixel centres. Mirrored about the centre, so shapes come
-// out symmetric.
+// out symmetric. The middle row reaches both sides and every row keeps its middle pixel, so
+// even a thin ellipse touches all four sides of its rect.
 bool round_row_span(const clipping_rect& r, double xRadius, double yRadius, int32 y, int32& left,
 	int32& right)
 {
@@ -113,16 +114,20 @@ bool round_row_span(const clipping_rect& r, double xRadius, double yRadius, int3
 		return false;
 	double width = r.right - r.left + 1.0, height = r.bottom - r.top + 1.0;
 	double rx = std::clamp(xRadius, 0.0, width / 2), ry = std::clamp(yRadius, 0.0, height / 2);
-	double centreY = (r.top + r.bottom) / 2.0;
-	double intoCorner = std::fabs(y - centreY) - (height / 2 - ry);
+	double fromCentre = std::fabs(y - (r.top + r.bottom) / 2.0);
+	double intoCorner = fromCentre - (height / 2 - ry);
 	double inset = 0;
-	if (intoCorner > 0 && ry > 0) {
+	if (intoCorner > 0 && ry > 0 && fromCentre > 0.5) {
 		double t = std::min(intoCorner / ry, 1.0);
 		inset = rx * (1 - std::sqrt(1 - t * t));
 	}
 	right = floor_int(r.right + 0.5 - inset);
 	left = r.left + r.right - right;
-	return left <= right;
+	if (left > right) {
+		right = floor_int((r.left + r.right + 1) / 2.0);
+		left = r.left + r.right - right;
+	}
+	return true;
 }
 
 }  // namespace
@@ -397,36 +402,61 @@ void Painter::FillRegion(const BRegion& region, const pattern& p)
 	}
 }
 
+// A stroke is the shape grown by the pen around the outline, less the pixels that lie
+// width pixels deep inside it in all four directions: for pen 1, exactly the pixels of the
+// fill with a neighbour outside it, so the outline has no gaps.
 void Painter::RoundShapeSpans(clipping_rect rect, float xRadius, float yRadius, bool stroke,
 	std::vector<Span>& spans) const
 {
 	if (!is_valid(rect))
 		return;
 	int32 width = stroke ? PenWidth() : 0, before = width / 2, after = width - 1 - before;
-	clipping_rect outer = rect;
-	double outerX = xRadius, outerY = yRadius;
+	clipping_rect shape = rect;
+	double rx = xRadius, ry = yRadius;
 	if (stroke) {
-		outer = clipping_rect{rect.left - before, rect.top - before, rect.right + after,
+		shape = clipping_rect{rect.left - before, rect.top - before, rect.right + after,
 			rect.bottom + after};
-		outerX += before;
-		outerY += before;
+		// Square corners stay square.
+		if (rx > 0)
+			rx += before;
+		if (ry > 0)
+			ry += before;
 	}
-	clipping_rect inner{outer.left + width, outer.top + width, outer.right - width,
-		outer.bottom - width};
-	double innerX = std::max(0.0, outerX - width), innerY = std::max(0.0, outerY - width);
+	// The rows in the buffer, and for a stroke the rows its erosion looks at.
+	int32 first = std::max(shape.top, -width);
+	int32 last = std::min(shape.bottom, fBuffer->Height() - 1 + width);
+	if (first > last)
+		return;
+	std::vector<std::pair<int32, int32>> rows(last - first + 1, {1, 0});
+	for (int32 y = first; y <= last; y++)
+		round_row_span(shape, rx, ry, y, rows[y - first].first, rows[y - first].second);
 
-	int32 first = std::max(outer.top, 0), last = std::min(outer.bottom, fBuffer->Height() - 1);
-	for (int32 y = first; y <= last; y++) {
-		int32 left, right, innerLeft, innerRight;
-		if (!round_row_span(outer, outerX, outerY, y, left, right))
+	for (int32 y = std::max(first, 0); y <= std::min(last, fBuffer->Height() - 1); y++) {
+		auto [left, right] = rows[y - first];
+		if (left > right)
 			continue;
-		if (stroke && round_row_span(inner, innerX, innerY, y, innerLeft, innerRight)) {
+		if (!stroke) {
+			spans.push_back(Span{y, left, right});
+			continue;
+		}
+		int32 innerLeft = left + width, innerRight = right - width;
+		for (int32 k = 1; k <= width && innerLeft <= innerRight; k++) {
+			for (int32 row : {y - k, y + k}) {
+				if (row < first || row > last) {
+					innerLeft = innerRight + 1;
+					break;
+				}
+				innerLeft = std::max(innerLeft, rows[row - first].first);
+				innerRight = std::min(innerRight, rows[row - first].second);
+			}
+		}
+		if (innerLeft > innerRight) {
+			spans.push_back(Span{y, left, right});
+		} else {
 			if (left < innerLeft)
 				spans.push_back(Span{y, left, innerLeft - 1});
 			if (innerRight < right)
 				spans.push_back(Span{y, innerRight + 1, right});
-		} else {
-			spans.push_back(Span{y, left, right});
 		}
 	}
 }
