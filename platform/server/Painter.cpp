@@ -36,22 +36,40 @@ clipping_rect intersection(const clipping_rect& a, const clipping_rect& b)
 		std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-uint32 blend_channel(uint32 d, uint32 s, uint32 a)
-{
-	uint32 t = s * a + d * (255 - a) + 128;
-	return (t + (t >> 8)) >> 8;
-}
-
-// src over dst by a of 255.
+// src over dst by a of 255, rounded. Red and blue go together in one word, green alone; no
+// channel's sum reaches the next.
 uint32 blend(uint32 dst, uint32 src, uint32 a)
 {
 	if (a == 0)
 		return dst;
 	if (a >= 255)
 		return src & 0xffffff;
-	return (blend_channel((dst >> 16) & 0xff, (src >> 16) & 0xff, a) << 16)
-		| (blend_channel((dst >> 8) & 0xff, (src >> 8) & 0xff, a) << 8)
-		| blend_channel(dst & 0xff, src & 0xff, a);
+	uint32 rb = (src & 0xff00ff) * a + (dst & 0xff00ff) * (255 - a) + 0x800080;
+	uint32 g = (src & 0xff00) * a + (dst & 0xff00) * (255 - a) + 0x8000;
+	rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+	g = ((g + ((g >> 8) & 0xff00)) >> 8) & 0xff00;
+	return rb | g;
+}
+
+// blend() over a run of pixels with one colour, its share worked out once.
+void blend_run(uint32* pixels, int32 count, uint32 src, uint32 a)
+{
+	if (a == 0)
+		return;
+	if (a >= 255) {
+		std::fill(pixels, pixels + count, src & 0xffffff);
+		return;
+	}
+	uint32 rbSource = (src & 0xff00ff) * a + 0x800080, gSource = (src & 0xff00) * a + 0x8000;
+	uint32 keep = 255 - a;
+	for (int32 i = 0; i < count; i++) {
+		uint32 dst = pixels[i];
+		uint32 rb = rbSource + (dst & 0xff00ff) * keep;
+		uint32 g = gSource + (dst & 0xff00) * keep;
+		rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+		g = ((g + ((g >> 8) & 0xff00)) >> 8) & 0xff00;
+		pixels[i] = rb | g;
+	}
 }
 
 template <typename F>
@@ -130,15 +148,24 @@ bool round_row_span(const clipping_rect& r, double xRadius, double yRadius, int3
 	return true;
 }
 
+// Stands in for a missing buffer: nothing lies in it, so nothing is ever written to it.
+PixelBuffer* no_buffer()
+{
+	static PixelBuffer empty;
+	return &empty;
+}
+
 }  // namespace
 
-Painter::Painter(PixelBuffer* buffer) : fBuffer(buffer) { ClearClipping(); }
+Painter::Painter(PixelBuffer* buffer) { SetBuffer(buffer); }
 
 void Painter::SetBuffer(PixelBuffer* buffer)
 {
-	fBuffer = buffer;
+	fBuffer = buffer != nullptr ? buffer : no_buffer();
 	ClearClipping();
 }
+
+PixelBuffer* Painter::Buffer() const { return fBuffer == no_buffer() ? nullptr : fBuffer; }
 
 void Painter::SetClipping(const BRegion& clip)
 {
@@ -235,8 +262,9 @@ void Painter::PaintSpan(int32 y, int32 left, int32 right, const pattern& p)
 			});
 			break;
 		case B_OP_ALPHA:
-			if (bits == 0xff && fHigh.alpha == 255) {
-				std::fill(row + left, row + right + 1, high);
+			if (bits == 0xff || bits == 0) {
+				const rgb_color& c = bits ? fHigh : fLow;
+				blend_run(row + left, right - left + 1, bits ? high : low, c.alpha);
 			} else {
 				for (int32 x = left; x <= right; x++) {
 					bool h = is_high(bits, x);

@@ -27,9 +27,9 @@ class Painter {
 public:
 	explicit Painter(PixelBuffer* buffer);
 
-	// Also resets the clip to the whole of the new buffer.
+	// Also resets the clip to the whole of the new buffer. Without a buffer nothing is drawn.
 	void SetBuffer(PixelBuffer* buffer);
-	PixelBuffer* Buffer() const { return fBuffer; }
+	PixelBuffer* Buffer() const;
 
 	// Drawing coordinate (0, 0) lands on buffer pixel origin.
 	void SetOrigin(BPoint origin) { fOrigin = origin; }

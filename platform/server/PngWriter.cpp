@@ -14,7 +14,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// libpng would print its messages; the status code says enough.
 void quiet_warning(png_structp, png_const_charp) {}
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 }  // namespace
 
@@ -34,7 +36,7 @@ status_t write_png(const PixelBuffer& buffer, BRect rect, const char* path)
 	File file(std::fopen(path, "wb"));
 	if (!file)
 		return B_ERROR;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error,
 		quiet_warning);
 	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
 	if (info == nullptr) {
@@ -76,7 +78,7 @@ status_t read_png(const char* path, PixelBuffer* buffer)
 	if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
 		return B_BAD_DATA;
 
-	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error,
 		quiet_warning);
 	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
 	if (info == nullptr) {

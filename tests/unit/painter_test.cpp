@@ -437,6 +437,17 @@ TEST(Painter, ShapesFarOutsideStayInTheBuffer)
 	canvas.buffer.Resize(8, 8);
 	p.FillRect(BRect(0, 0, 31, 23));
 	EXPECT_EQ(canvas.buffer.PixelAt(7, 7), kBlack);
+
+	// Without a buffer every call is harmless.
+	Painter none(nullptr);
+	EXPECT_EQ(none.Buffer(), nullptr);
+	none.SetClipping(wide);
+	none.FillRect(BRect(0, 0, 10, 10));
+	none.StrokeEllipse(BRect(0, 0, 10, 10));
+	none.CopyBits(BRect(0, 0, 5, 5), BRect(2, 2, 7, 7));
+	EXPECT_GT(none.DrawString("text", BPoint(0, 10), *be_plain_font), 0);
+	none.SetBuffer(&canvas.buffer);
+	EXPECT_EQ(none.Buffer(), &canvas.buffer);
 }
 
 TEST(Painter, DrawingModesTreatHighAndLowPixels)
