@@ -740,8 +740,8 @@ protected:
 			GTEST_SKIP() << "TM_BINARY_DIR is not set";
 		fTool = std::filesystem::path(binary) / "tools/msgdump/msgdump";
 		ASSERT_TRUE(std::filesystem::exists(fTool)) << fTool << " is not built";
-		char pattern[] = "/tmp/msgdump-test-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
+		std::string pattern = (std::filesystem::temp_directory_path() / "msgdump-test-XXXXXX").string();
+		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
 		fFolder = pattern;
 	}
 
