@@ -1,0 +1,8 @@
+#pragma once
+#include "MGroup.h"
+
+// Children placed left to right: HGroup(a, b, c, NULL). See MGroup.h.
+class HGroup : public MGroup {
+public:
+	HGroup(MView* first, ...);
+};

@@ -1,0 +1,8 @@
+#include "MApplication.h"
+
+MApplication::MApplication(const char* signature)
+	: BApplication(signature)
+{
+}
+
+MApplication::~MApplication() = default;

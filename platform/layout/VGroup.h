@@ -1,0 +1,8 @@
+#pragma once
+#include "MGroup.h"
+
+// Children placed top to bottom: VGroup(a, b, c, NULL). See MGroup.h.
+class VGroup : public MGroup {
+public:
+	VGroup(MView* first, ...);
+};
