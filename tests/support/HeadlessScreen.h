@@ -1,0 +1,115 @@
+#pragma once
+// A running application on the in-memory screen, for GUI tests: a temporary HOME (with
+// config/settings), the headless screen requested, and the application's loop in a
+// thread of its own. Destroying it quits the application, waits for every window to be
+// gone, and removes the temporary home, so nothing is left running.
+#include <AppDefs.h>
+#include <Application.h>
+#include <GraphicsDefs.h>
+#include <Looper.h>
+#include <headless/HeadlessDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <thread>
+
+inline void PrintTo(const rgb_color& c, std::ostream* out)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "rgb(%u, %u, %u, %u)", c.red, c.green, c.blue, c.alpha);
+	*out << text;
+}
+
+namespace tmtest {
+
+namespace headless = BPrivate::headless;
+
+inline bool same_rgb(rgb_color a, rgb_color b)
+{
+	return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+class HeadlessScreen {
+public:
+	explicit HeadlessScreen(int32 width = 1024, int32 height = 768, bool noScreen = false,
+		const char* signature = "application/x-vnd.tintmark-gui-test")
+	{
+		const char* oldHome = getenv("HOME");
+		fHadHome = oldHome != nullptr;
+		if (fHadHome)
+			fOldHome = oldHome;
+		char pattern[] = "/tmp/tm-gui-XXXXXX";
+		fHome = mkdtemp(pattern);
+		std::filesystem::create_directories(fHome + "/config/settings");
+		setenv("HOME", fHome.c_str(), 1);
+		headless::request(width, height, noScreen);
+		fApp = new BApplication(signature);
+		fThread = std::thread([this] { fApp->Run(); });
+	}
+
+	~HeadlessScreen() { Quit(); }
+
+	HeadlessScreen(const HeadlessScreen&) = delete;
+	HeadlessScreen& operator=(const HeadlessScreen&) = delete;
+
+	// Asks the application to quit and waits until it and every window are gone.
+	void Quit()
+	{
+		if (fApp == nullptr)
+			return;
+		fApp->PostMessage(B_QUIT_REQUESTED);
+		fThread.join();
+		delete fApp;
+		fApp = nullptr;
+		headless::clear_request();
+		if (fHadHome)
+			setenv("HOME", fOldHome.c_str(), 1);
+		else
+			unsetenv("HOME");
+		std::error_code ignored;
+		std::filesystem::remove_all(fHome, ignored);
+	}
+
+	BApplication* App() const { return fApp; }
+	const std::string& Home() const { return fHome; }
+
+private:
+	BApplication* fApp = nullptr;
+	std::thread fThread;
+	std::string fHome;
+	std::string fOldHome;
+	bool fHadHome = false;
+};
+
+// Runs f with the looper locked, as code outside a window's thread must.
+template <typename F>
+auto locked(BLooper* looper, F&& f)
+{
+	struct Unlock {
+		BLooper* looper;
+		~Unlock() { looper->Unlock(); }
+	};
+	looper->Lock();
+	Unlock unlock{looper};
+	return f();
+}
+
+// The frontmost window with this title, which must exist.
+inline headless::window_info window_named(const char* title)
+{
+	headless::window_info info{};
+	EXPECT_TRUE(headless::find_window(title, &info)) << "no window titled " << title;
+	return info;
+}
+
+inline BPoint center(BRect r)
+{
+	return BPoint((float)(int)((r.left + r.right) / 2), (float)(int)((r.top + r.bottom) / 2));
+}
+
+}  // namespace tmtest
