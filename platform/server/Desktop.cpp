@@ -105,12 +105,10 @@ BRect Desktop::ScreenFrame() const
 void Desktop::Run()
 {
 	for (;;) {
-		uint64 syncTicket;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
 				return;
-			syncTicket = fSyncRequested;
 		}
 		pollfd fds[3] = {
 			{fWakeFd, POLLIN, 0},
@@ -122,6 +120,13 @@ void Desktop::Run()
 		if (fds[0].revents & POLLIN) {
 			uint64 count;
 			(void)!read(fWakeFd, &count, sizeof(count));
+		}
+		// Taken after the wake-up is read: every Sync whose wake-up that read took is answered
+		// by this round, and a later one wakes the next poll.
+		uint64 syncTicket;
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			syncTicket = fSyncRequested;
 		}
 		if ((fds[2].revents & POLLIN) && fRefresh->Drain())
 			ReloadColors();
