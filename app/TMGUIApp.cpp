@@ -1,0 +1,138 @@
+#include "TMGUIApp.h"
+
+#include <Alert.h>
+#include <AppDefs.h>
+#include <Entry.h>
+#include <FindDirectory.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <Path.h>
+
+#include "MColorPopup.h"
+#include "TMGUIWindow.h"
+
+namespace {
+
+// The settings file's reference; fails when the settings directory is missing.
+status_t settings_ref(entry_ref* ref)
+{
+	BPath path;
+	find_directory(B_USER_SETTINGS_DIRECTORY, &path, false);
+	path.Append("TintmarkGUI_Settings");
+	if (path.InitCheck() != B_OK)
+		return path.InitCheck();
+	return get_ref_for_path(path.Path(), ref);
+}
+
+}  // namespace
+
+TMGUIApp::TMGUIApp()
+	:
+	MApplication("application/x-vnd.Quorvax.TintmarkGUI"),
+	window(NULL)
+{
+	// Both records start with the empty frame; the applied copy's colours come below.
+	prefs.SetToDefaults();
+	LoadPrefs();
+	applied_prefs = prefs;
+	window = new TMGUIWindow(prefs.win_frame);
+}
+
+TMGUIApp::~TMGUIApp()
+{
+	// Run() has returned, so the window has quit and its destructor has left
+	// the applied colours and its last frame in prefs.
+	SavePrefs();
+}
+
+void TMGUIApp::LoadPrefs()
+{
+	entry_ref ref;
+	if (settings_ref(&ref) == B_OK)
+		prefs.Load(&ref, true);
+	TMGUIWindow::CallTintmark();
+}
+
+void TMGUIApp::SavePrefs()
+{
+	entry_ref ref;
+	if (settings_ref(&ref) != B_OK)
+		return;
+	// A copy taken under the window's lock, saved without it: the save may
+	// raise an alert.
+	bool locked = TMGUIWindow::LockMainWindow();
+	TMGUIPrefs current = prefs;
+	if (locked)
+		TMGUIWindow::UnlockMainWindow();
+	current.Save(&ref, true);
+}
+
+void TMGUIApp::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case B_SAVE_REQUESTED: {
+			entry_ref directory;
+			const char* name;
+			if (message->FindRef("directory", &directory) != B_OK
+				|| message->FindString("name", &name) != B_OK) {
+				return;
+			}
+			BEntry entry(&directory, true);
+			BPath path(&entry);
+			path.Append(name);
+			entry_ref ref;
+			if (get_ref_for_path(path.Path(), &ref) != B_OK)
+				return;
+			bool locked = TMGUIWindow::LockMainWindow();
+			TMGUIPrefs colors = prefs;
+			if (locked)
+				TMGUIWindow::UnlockMainWindow();
+			colors.Save(&ref, false);
+			break;
+		}
+		case B_QUIT_REQUESTED:
+			Quit();
+			break;
+		default:
+			MApplication::MessageReceived(message);
+			break;
+	}
+}
+
+void TMGUIApp::RefsReceived(BMessage* message)
+{
+	entry_ref ref;
+	if (message->FindRef("refs", 0, &ref) != B_OK)
+		return;
+
+	// The window's thread edits the same records under the window's lock. It is
+	// not held while the file is read, since a failed read shows an alert.
+	bool locked = TMGUIWindow::LockMainWindow();
+	applied_prefs = prefs;
+	TMGUIPrefs loaded = prefs;
+	if (locked)
+		TMGUIWindow::UnlockMainWindow();
+
+	loaded.Load(&ref, false);
+
+	// A failed lock means the window is gone: no other thread touches the
+	// records any more, and there are no swatches left to set.
+	locked = TMGUIWindow::LockMainWindow();
+	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
+		prefs.ColorAt(slot) = loaded.ColorAt(slot);
+	if (locked) {
+		for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
+			window->color_popups[slot]->SetColor(prefs.ColorAt(slot));
+		TMGUIWindow::UnlockMainWindow();
+	}
+
+	TMGUIWindow::CallTintmark();
+}
+
+void TMGUIApp::ErrorAlert(const char* text)
+{
+	BAlert* alert = new BAlert("TintmarkGUI error", text, "Continue", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_WARNING_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	alert->Go();
+}

@@ -1,0 +1,8 @@
+#include "TMGUIApp.h"
+
+int main()
+{
+	TMGUIApp app;
+	app.Run();
+	return 0;
+}
