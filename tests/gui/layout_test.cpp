@@ -1,7 +1,6 @@
 // The layout library on the headless screen: groups, borders, buttons, string views
 // and the layout window, checked by the rectangles the views end up with.
 #include <HGroup.h>
-#include <MApplication.h>
 #include <MBorder.h>
 #include <MButton.h>
 #include <MStringView.h>
@@ -12,6 +11,8 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <headless/HeadlessDriver.h>
+
+#include "HeadlessScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -97,34 +98,15 @@ BRect rect_of(int32 left, int32 top, int32 width, int32 height)
 	return BRect(left, top, left + width - 1, top + height - 1);
 }
 
-// Every test gets an application on a fresh in-memory screen; windows it shows are
-// quit and gone before the next test.
+// Every test gets an application on a fresh in-memory screen; the windows it shows
+// are gone when the screen is.
 class LayoutTest : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		headless::request();
-		fApp = new MApplication("application/x-vnd.tintmark-layout-test");
-	}
-
-	void TearDown() override
-	{
-		for (BWindow* window : fWindows) {
-			BMessenger messenger(window);
-			if (window->Lock())
-				window->Quit();
-			EXPECT_TRUE(headless::wait_for([&] { return !messenger.IsValid(); }));
-		}
-		delete fApp;
-		headless::clear_request();
-	}
-
 	// Shows window with root as its only view and waits for the screen.
 	template <typename Window>
 	Window* Show(Window* window, BView* root)
 	{
 		window->AddChild(root);
-		fWindows.push_back(window);
 		window->Show();
 		EXPECT_TRUE(headless::wait_until_idle());
 		return window;
@@ -138,8 +120,7 @@ protected:
 		ASSERT_TRUE(headless::wait_until_idle());
 	}
 
-	MApplication* fApp = NULL;
-	std::vector<BWindow*> fWindows;
+	tmtest::HeadlessScreen fScreen;
 };
 
 // A detached tree laid out by hand.
