@@ -1,0 +1,89 @@
+#pragma once
+// The window of a BFilePanel (FilePanel.h tells what the user sees and what is reported).
+// Everything but the constructor runs with the window locked.
+#include <Entry.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FilePanel.h"
+#include "FolderListing.h"
+
+class BButton;
+class BListView;
+class BStringItem;
+class BStringView;
+class BTextControl;
+
+namespace BPrivate {
+
+class PanelWindow : public BWindow {
+public:
+	PanelWindow(file_panel_mode mode, bool allowMultipleSelection, bool modal);
+	virtual ~PanelWindow();
+
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	virtual void MessageReceived(BMessage* message);
+
+	void SetTarget(BMessenger target) { fTarget = target; }
+	BMessenger Target() const { return fTarget; }
+	void SetMessage(const BMessage* message);
+	void SetRefFilter(BRefFilter* filter) { fFilter = filter; }
+	BRefFilter* RefFilter() const { return fFilter; }
+	void SetNodeFlavors(uint32 flavors) { fFlavors = flavors != 0 ? flavors : (uint32)B_FILE_NODE; }
+	void SetHideWhenDone(bool hide) { fHideWhenDone = hide; }
+	bool HidesWhenDone() const { return fHideWhenDone; }
+	void SetSaveText(const char* text);
+
+	// Lists the folder at path (absolute), or says inside the panel why it cannot.
+	void ShowFolder(const std::string& path);
+	const std::string& Folder() const { return fFolder; }
+	// Lists the folder again and gives the focus to the listing (open) or the name field (save).
+	void Prepare();
+	std::vector<entry_ref> SelectedRefs() const;
+
+private:
+	void ClearListing();
+	void ParentFolder();
+	void PathEntered();
+	void ListInvoked();
+	void DefaultPressed();
+	void ListSelectionChanged();
+	void Save(const std::string& folder, const std::string& name);
+	void Report(const std::vector<std::string>& paths);
+	void Cancel();
+	void Done();
+	void ShowMessage(const std::string& text);
+
+	std::vector<size_t> SelectedEntries() const;
+	// Whether the node flavours let the user choose this entry.
+	bool Choosable(const FolderEntry& entry) const;
+	bool Choosable(const std::string& path) const;
+	uint32 ReportCode() const;
+	void Send(BMessage* message) const;
+
+	file_panel_mode fMode;
+	BMessenger fTarget;
+	std::unique_ptr<BMessage> fMessage;
+	BRefFilter* fFilter = NULL;
+	uint32 fFlavors = (uint32)B_FILE_NODE;
+	bool fHideWhenDone = true;
+
+	std::string fFolder;
+	std::vector<FolderEntry> fEntries;  // as listed, one per item
+	std::vector<std::unique_ptr<BStringItem>> fItems;
+
+	BButton* fParentButton;
+	BTextControl* fPathField;
+	BListView* fList;
+	BStringView* fMessageLine;
+	BTextControl* fNameField = NULL;
+	BButton* fCancelButton;
+	BButton* fDefaultButton;
+};
+
+}  // namespace BPrivate
