@@ -18,6 +18,7 @@ screen_request sRequest;
 
 // Only what the driver itself has pressed counts, so tests state every modifier.
 uint32 sButtons = 0;
+uint32 sModifiers = 0;
 
 void Send(InputEvent event)
 {
@@ -34,6 +35,7 @@ InputEvent PointerEvent(InputEvent::Kind kind, BPoint where, uint32 buttons)
 	event.kind = kind;
 	event.where = where;
 	event.buttons = buttons;
+	event.modifiers = sModifiers;
 	return event;
 }
 
@@ -49,6 +51,7 @@ void request(int32 width, int32 height, bool noScreen)
 {
 	std::lock_guard<std::mutex> lock(sRequestLock);
 	sRequest = {true, width, height, noScreen};
+	sModifiers = 0;
 }
 
 void clear_request()
@@ -63,6 +66,11 @@ BPoint pointer()
 	if (std::shared_ptr<Desktop> desktop = Desktop::Current())
 		desktop->GetPointer(&where, nullptr);
 	return where;
+}
+
+void hold_modifiers(uint32 modifiers)
+{
+	sModifiers = modifiers;
 }
 
 void move_pointer(BPoint where)

@@ -18,6 +18,9 @@ void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
 // Back to choosing by the environment for the next application.
 void clear_request();
 
+// Modifier keys held down for the pointer events that follow, as for a Shift-click; keys
+// give their own. request() lets go of them.
+void hold_modifiers(uint32 modifiers);
 void move_pointer(BPoint screenWhere);
 void press(uint32 buttons = 1);
 void release(uint32 buttons = 1);
