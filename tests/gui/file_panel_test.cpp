@@ -252,7 +252,7 @@ TEST_F(FilePanelTest, TypedPathOpensAFolderOrConfirmsAFile)
 	EXPECT_EQ(fLog.Count('load'), 0u);
 }
 
-TEST_F(FilePanelTest, DoubleClickOpensAFolderAndParentGoesBack)
+TEST_F(FilePanelTest, DoubleClickOrEnterOpensAFolderOrConfirmsAFile)
 {
 	Open(B_OPEN_PANEL);
 	Click(Item("sub/"), 0, 2);
@@ -268,10 +268,22 @@ TEST_F(FilePanelTest, DoubleClickOpensAFolderAndParentGoesBack)
 	ASSERT_EQ(reports.size(), 1u);
 	EXPECT_EQ(RefPaths(reports[0]), std::vector<std::string>{In("sub/inner.txt")});
 
+	// Enter in the listing does what the double click does.
+	fLog.Clear();
 	Show();
 	Click(Inside("parent"));
 	EXPECT_EQ(FieldText("folder"), fFolder);
 	EXPECT_EQ(Listing().size(), 6u);
+	Click(Item("Zeta/"));
+	headless::key("\n", 0x47);
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_EQ(FieldText("folder"), In("Zeta"));
+	Click(Inside("parent"));
+	Click(Item("d.txt"));
+	headless::key("\n", 0x47);
+	reports = WaitFor(B_REFS_RECEIVED);
+	ASSERT_EQ(reports.size(), 1u);
+	EXPECT_EQ(RefPaths(reports[0]), std::vector<std::string>{In("d.txt")});
 }
 
 TEST_F(FilePanelTest, SaveReportsTheFolderAndTheName)
