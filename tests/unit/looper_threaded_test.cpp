@@ -144,8 +144,9 @@ TEST(LooperThreaded, LockFailsOnceTheLooperIsGoneAlsoForAThreadWaitingWhenItDies
 {
 	Ending ending;
 	TestLooper* looper = new TestLooper(&ending);
-	Gate waiterReady;
+	Gate dying, waiterReady;
 	looper->onMessage = [&](BMessage*) {
+		dying.Open();
 		waiterReady.Wait();
 		looper->Quit();
 	};
@@ -156,6 +157,8 @@ TEST(LooperThreaded, LockFailsOnceTheLooperIsGoneAlsoForAThreadWaitingWhenItDies
 	ASSERT_EQ(looper->PostMessage('die!'), B_OK);
 	std::atomic<status_t> waited{B_OK};
 	std::thread waiter([&] {
+		// The dying handler holds the lock by now.
+		dying.Wait();
 		waiterReady.Open();
 		// Blocks behind the dying handler, then learns that the looper is gone.
 		waited = messenger.LockTargetWithTimeout(kWaitLimit);

@@ -20,7 +20,6 @@
 #include <vector>
 
 using testing_support::Ending;
-using testing_support::Gate;
 using testing_support::kWaitLimit;
 using testing_support::TestLooper;
 

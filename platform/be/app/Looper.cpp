@@ -33,13 +33,16 @@ Port::~Port()
 
 status_t Port::Push(BMessage* message)
 {
-	std::lock_guard<std::mutex> guard(fMutex);
-	if (!fOpen)
-		return B_BAD_PORT_ID;
-	// Counted before it can be seen, so the count never dips to zero in between.
-	if (fCountsActivity)
-		activity_begin();
-	fQueue.push_back(message);
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		if (!fOpen)
+			return B_BAD_PORT_ID;
+		// Counted before it can be seen, so the count never dips to zero in between.
+		if (fCountsActivity)
+			activity_begin();
+		fQueue.push_back(message);
+	}
+	// The port outlives this call: whoever pushes holds a reference to its state.
 	fArrived.notify_one();
 	return B_OK;
 }
