@@ -407,7 +407,8 @@ uint32 PanelWindow::ReportCode() const
 
 void PanelWindow::Send(BMessage* message) const
 {
-	BMessenger target = fTarget.IsValid() ? fTarget : be_app_messenger;
+	// No target given: the application. A target that has gone gets nothing.
+	BMessenger target = fTarget == BMessenger() ? be_app_messenger : fTarget;
 	target.SendMessage(message);
 }
 

@@ -209,7 +209,8 @@ TEST_F(FilePanelTest, OpenReportsEverySelectedEntry)
 
 TEST_F(FilePanelTest, TypedPathOpensAFolderOrConfirmsAFile)
 {
-	Open(B_OPEN_PANEL, new BMessage('load'));
+	BMessage load('load');
+	Open(B_OPEN_PANEL, &load);
 	struct Case {
 		std::string from;    // the folder shown while typing
 		std::string typed;
