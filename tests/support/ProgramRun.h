@@ -340,11 +340,7 @@ public:
 		});
 	}
 
-	~ProgramRun()
-	{
-		Quit();
-		headless::clear_request();
-	}
+	~ProgramRun() { Quit(); }
 
 	ProgramRun(const ProgramRun&) = delete;
 	ProgramRun& operator=(const ProgramRun&) = delete;
@@ -393,6 +389,7 @@ public:
 				RequestQuit();
 		}
 		fMain.reset();
+		headless::clear_request();
 	}
 
 	// Runs f on the application object under the main window's lock.
