@@ -33,58 +33,79 @@ std::vector<Span> share_main_axis(const std::vector<AxisPrefs>& children, int32 
 {
 	size_t count = children.size();
 	std::vector<double> size(count);
-	std::vector<bool> open(count);
-	double extra = total;
-	for (size_t i = 0; i < count; i++) {
-		size[i] = children[i].minimum;
-		open[i] = children[i].weight > 0 && children[i].minimum < children[i].maximum;
-		extra -= size[i];
+	double minima = 0, maxima = 0;
+	for (const AxisPrefs& child : children) {
+		minima += child.minimum;
+		maxima += child.weight > 0 ? child.maximum : child.minimum;
 	}
 
-	while (extra > 0) {
-		double weights = 0;
+	if (minima >= total || maxima <= total) {
+		// Nothing to share: everybody at the minimum, or at the maximum.
 		for (size_t i = 0; i < count; i++) {
-			if (open[i])
-				weights += children[i].weight;
+			bool grows = maxima <= total && children[i].weight > 0;
+			size[i] = grows ? children[i].maximum : children[i].minimum;
 		}
-		if (weights <= 0)
-			break;
-		bool hitMaximum = false;
+	} else {
+		std::vector<bool> settled(count);
 		for (size_t i = 0; i < count; i++) {
-			if (open[i] && size[i] + extra * children[i].weight / weights >= children[i].maximum)
-				hitMaximum = true;
+			settled[i] = children[i].weight <= 0;
+			if (settled[i])
+				size[i] = children[i].minimum;
 		}
-		if (!hitMaximum) {
+		// Settling every clamped child at once can overshoot: a child held at
+		// its minimum takes length from the others, whose shares then shrink
+		// below a maximum that was hit a round earlier. So each round settles
+		// only the side that outweighs: the minima when clamping added length,
+		// the maxima when it took length away, all of them when it evens out.
+		for (;;) {
+			double left = total, weights = 0;
 			for (size_t i = 0; i < count; i++) {
-				if (open[i])
-					size[i] += extra * children[i].weight / weights;
+				if (settled[i])
+					left -= size[i];
+				else
+					weights += children[i].weight;
 			}
-			extra = 0;
-			break;
-		}
-		// Every child whose share reaches its maximum stops there; the others
-		// share again what is left, which only grows their shares.
-		double given = 0;
-		for (size_t i = 0; i < count; i++) {
-			if (open[i] && size[i] + extra * children[i].weight / weights >= children[i].maximum) {
-				given += children[i].maximum - size[i];
-				size[i] = children[i].maximum;
-				open[i] = false;
+			if (weights <= 0)
+				break;
+			double change = 0;
+			for (size_t i = 0; i < count; i++) {
+				if (settled[i])
+					continue;
+				double share = left * children[i].weight / weights;
+				size[i] = std::clamp(share, (double)children[i].minimum,
+					(double)children[i].maximum);
+				change += size[i] - share;
 			}
+			bool settledAny = false;
+			for (size_t i = 0; i < count; i++) {
+				if (settled[i])
+					continue;
+				bool atMinimum = size[i] == children[i].minimum;
+				bool atMaximum = size[i] == children[i].maximum;
+				if (std::abs(change) < 1e-6 || (change > 0 ? atMinimum : atMaximum)) {
+					settled[i] = true;
+					settledAny = true;
+				}
+			}
+			if (!settledAny || std::abs(change) < 1e-6)
+				break;
 		}
-		extra -= given;
 	}
 
-	// The sizes are whole numbers when space is left over: centre the row then.
-	bool filled = extra < 0.5;
-	int32 origin = filled ? 0 : (int32)std::floor(extra / 2);
+	// Sizes are whole numbers unless they fill the group exactly: centre the
+	// row when space is left over.
+	double extra = total;
+	for (double one : size)
+		extra -= one;
+	bool filled = std::abs(extra) < 0.5;
+	int32 origin = extra >= 0.5 ? (int32)std::floor(extra / 2) : 0;
 	std::vector<Span> spans(count);
 	double running = 0;
 	int32 previousEnd = 0;
 	for (size_t i = 0; i < count; i++) {
 		running += size[i];
 		int32 end = (int32)std::lround(running);
-		if (i + 1 == count && filled && extra >= 0)
+		if (i + 1 == count && filled)
 			end = total;
 		spans[i].start = origin + previousEnd;
 		spans[i].size = end - previousEnd;

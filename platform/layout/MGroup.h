@@ -21,11 +21,16 @@
 //   weight      the sum of the children's weights
 //
 // Layout (layout), in whole pixels (sizes count pixels, see Minimax.h):
-//   1. Each child gets its minimum, rounded up.
-//   2. The space left over is shared by weight among the children that are
-//      below their maximum and have a weight above 0. A child whose share would
-//      take it past its maximum gets its maximum instead, and the rest is shared
-//      again among the others; repeat until nobody hits a maximum.
+//   1. A child of weight 0 gets its minimum, rounded up, and never grows.
+//   2. The rest of the length is shared whole by weight: each child's share is
+//      length * weight / total weight, clamped to its [minimum, maximum].
+//      Clamped children keep that size and what is left is shared again among
+//      the others by weight, until nobody is clamped. Each round settles only
+//      the clamps that outweigh: those at a minimum when clamping took more
+//      than the shares, those at a maximum when it took less.
+//      Children of equal weight thus get equal sizes while their minima fit:
+//      rows of the same length whose labels differ in width keep what follows
+//      the labels lined up.
 //   3. Positions are the running sums rounded to whole pixels, so there are no
 //      gaps or overlaps, and the last child ends on the group's last pixel.
 //   4. Space that nobody can take (every child at its maximum, or only children

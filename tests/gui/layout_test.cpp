@@ -145,9 +145,10 @@ TEST_F(LayoutTest, WindowLaysTheTreeOutAtEverySize)
 		BRect a, b, c;
 	};
 	// Across the row the weights 1 and 3 share the width until b stops at 60; down
-	// the window the row (weight 4) and c (weight 1) share the height until c stops at 40.
+	// the window the row (weight 4) and c (weight 1) share the height 4:1 until c
+	// stops at 40.
 	const Case cases[] = {
-		{200, 100, rect_of(0, 0, 140, 76), rect_of(140, 0, 60, 76), rect_of(0, 76, 200, 24)},
+		{200, 100, rect_of(0, 0, 140, 80), rect_of(140, 0, 60, 80), rect_of(0, 80, 200, 20)},
 		{300, 300, rect_of(0, 0, 240, 260), rect_of(240, 0, 60, 260), rect_of(0, 260, 300, 40)},
 	};
 	for (const Case& expected : cases) {
@@ -163,7 +164,7 @@ TEST_F(LayoutTest, WindowLaysTheTreeOutAtEverySize)
 	}
 }
 
-TEST_F(LayoutTest, GroupsShareSpaceByWeightUpToTheMaxima)
+TEST_F(LayoutTest, GroupsShareTheirLengthByWeightWithinMinimaAndMaxima)
 {
 	struct Child {
 		minimax prefs;
@@ -177,9 +178,23 @@ TEST_F(LayoutTest, GroupsShareSpaceByWeightUpToTheMaxima)
 	const Case cases[] = {
 		{"equal weights round to whole pixels, the last child takes the remainder", 100,
 			{{minimax(0, 0), 0, 33}, {minimax(0, 0), 33, 34}, {minimax(0, 0), 67, 33}}},
-		{"minima first, then the extra by weight; weight 0 keeps the minimum", 100,
-			{{minimax(10, 0, 1000, 1000, 1), 0, 33}, {minimax(10, 0, 1000, 1000, 2), 33, 57},
+		{"weight 0 keeps the minimum, the others share the rest by weight", 100,
+			{{minimax(10, 0, 1000, 1000, 1), 0, 30}, {minimax(10, 0, 1000, 1000, 2), 30, 60},
 				{minimax(10, 0, 1000, 1000, 0), 90, 10}}},
+		{"equal weights get equal sizes while the minima fit", 100,
+			{{minimax(40, 0, 1000, 1000, 1), 0, 50}, {minimax(10, 0, 1000, 1000, 1), 50, 50}}},
+		{"a minimum above the share is kept, the others share the rest", 100,
+			{{minimax(70, 0, 1000, 1000, 1), 0, 70}, {minimax(0, 0, 1000, 1000, 1), 70, 10},
+				{minimax(0, 0, 1000, 1000, 2), 80, 20}}},
+		{"a minimum outweighs a maximum: once it is kept, the maximum is not reached", 90,
+			{{minimax(0, 0, 25, 1000, 1), 0, 20}, {minimax(50, 0, 1000, 1000, 1), 20, 50},
+				{minimax(0, 0, 1000, 1000, 1), 70, 20}}},
+		{"a maximum outweighs a minimum: once it is kept, the minimum is not needed", 120,
+			{{minimax(0, 0, 10, 1000, 1), 0, 10}, {minimax(32, 0, 1000, 1000, 1), 10, 37},
+				{minimax(0, 0, 1000, 1000, 2), 47, 73}}},
+		{"a minimum and a maximum that even out are both kept", 100,
+			{{minimax(0, 0, 10, 1000, 1), 0, 10}, {minimax(40, 0, 1000, 1000, 1), 10, 40},
+				{minimax(0, 0, 1000, 1000, 2), 50, 50}}},
 		{"a child at its maximum leaves the rest to the others", 100,
 			{{minimax(0, 0, 10, 1000, 5), 0, 10}, {minimax(0, 0, 1000, 1000, 1), 10, 45},
 				{minimax(0, 0, 1000, 1000, 1), 55, 45}}},
@@ -431,4 +446,39 @@ TEST_F(LayoutTest, ColourRowGivesTheLabelTheExtraWidth)
 	EXPECT_EQ(window_rect(label), rect_of(0, 0, textWidth + 100, rowHeight));
 	EXPECT_EQ(window_rect(fixed), rect_of(textWidth + 100, (rowHeight - 8) / 2, 40, 8));
 	window->Unlock();
+}
+
+TEST_F(LayoutTest, RowsOfLabelsOfDifferentWidthsLineUpWhatFollows)
+{
+	MStringView* shortLabel = new MStringView("Frame", B_ALIGN_LEFT,
+		minimax(10, 10, 65536, 65536, 1.0));
+	MStringView* longLabel = new MStringView("Inactive Border", B_ALIGN_LEFT,
+		minimax(10, 10, 65536, 65536, 1.0));
+	Space* first = new Space(minimax(16, 14, 100000, 100000, 1));
+	Space* second = new Space(minimax(16, 14, 100000, 100000, 1));
+	VGroup* root = new VGroup(new HGroup(shortLabel, first, NULL),
+		new HGroup(longLabel, second, NULL), NULL);
+	RecordingWindow* window = Show(new RecordingWindow(BRect(10, 40, 9, 39), "Rows"), root);
+
+	ASSERT_TRUE(window->Lock());
+	int32 longWidth = (int32)std::ceil(longLabel->ct_mpm.mini.x);
+	EXPECT_GT(longWidth, (int32)std::ceil(shortLabel->ct_mpm.mini.x));
+	window->Unlock();
+
+	// From the length where the long label just fits its half on, both rows split
+	// at the middle; at an odd width the labels' share ends on half a pixel, which
+	// rounds up.
+	for (int32 width : {2 * longWidth, 2 * longWidth + 101}) {
+		SCOPED_TRACE(testing::Message() << "width " << width);
+		Resize(window, width, 100);
+		ASSERT_TRUE(window->Lock());
+		int32 half = (width + 1) / 2;
+		EXPECT_EQ(window_rect(shortLabel).Width() + 1, half);
+		EXPECT_EQ(window_rect(longLabel).Width() + 1, half);
+		EXPECT_EQ(window_rect(first).left, half);
+		EXPECT_EQ(window_rect(second).left, half);
+		EXPECT_EQ(window_rect(first).right, width - 1);
+		EXPECT_EQ(window_rect(second).right, width - 1);
+		window->Unlock();
+	}
 }
