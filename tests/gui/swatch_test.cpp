@@ -359,7 +359,8 @@ TEST(Swatch, ADropTakesAllFourBytesAndNotifiesButLeavesThePickerAlone)
 	w.Activate();
 
 	headless::drag(center(w.OnScreen(source)), center(w.OnScreen(target)));
-	ASSERT_TRUE(headless::wait_for([&] { return log.Count(kChanged) == 1; }));
+	ASSERT_TRUE(headless::wait_until_idle());
+	ASSERT_EQ(log.Count(kChanged), 1u);
 	EXPECT_PRED2(same_rgba, w.ColorOf(target), dropped);
 	EXPECT_PRED2(same_rgb, headless::pixel((int32)center(w.OnScreen(target)).x,
 		(int32)center(w.OnScreen(target)).y), dropped);
@@ -415,9 +416,8 @@ TEST(Swatch, APickerReportSetsRedGreenBlueKeepsAlphaAndIsPassedOnUnchanged)
 	const int32 value = (int32)(10u << 24 | 20u << 16 | 30u << 8 | 0x5a);
 	report.AddInt32("be:value", value);
 	toSwatch.SendMessage(&report);
-	ASSERT_TRUE(headless::wait_for([&] { return log.Count(kChanged) == 1; }));
 	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_EQ(log.Count(kChanged), 1u);
+	ASSERT_EQ(log.Count(kChanged), 1u);
 	const rgb_color reported = {10, 20, 30, kShown.alpha};
 	EXPECT_PRED2(same_rgba, w.ColorOf(swatch), reported);
 	BMessage note = log.Messages(kChanged)[0];
@@ -432,8 +432,8 @@ TEST(Swatch, APickerReportSetsRedGreenBlueKeepsAlphaAndIsPassedOnUnchanged)
 	ASSERT_TRUE(headless::wait_for([] { return is_open("Picker"); }));
 	BRect picker = window_named("Picker").frame;
 	headless::click(BPoint(picker.left + 60, picker.top + 8));
-	ASSERT_TRUE(headless::wait_for([&] { return log.Count(kChanged) >= 1; }));
 	ASSERT_TRUE(headless::wait_until_idle());
+	ASSERT_GE(log.Count(kChanged), 1u);
 	note = log.Messages(kChanged).back();
 	rgb_color now = w.ColorOf(swatch);
 	EXPECT_NE(now.red, reported.red);
@@ -501,7 +501,8 @@ TEST(Swatch, WithoutAUsableTargetItNotifiesItsWindow)
 		BMessage report(kSetColorMessage);
 		report.AddInt32("be:value", encode(make_color(1, 2, 3)));
 		BMessenger(swatch).SendMessage(&report);
-		EXPECT_TRUE(headless::wait_for([&] { return w.window->Received() == 1; }));
+		ASSERT_TRUE(headless::wait_until_idle());
+		EXPECT_EQ(w.window->Received(), 1u);
 		w.Close();
 	}
 }
