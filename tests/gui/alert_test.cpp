@@ -88,12 +88,14 @@ TEST(Alert, GoReturnsTheIndexOfTheButtonClicked)
 		SCOPED_TRACE("button " + std::to_string(index));
 		BAlert* alert = new BAlert("Choice", "Pick one of three.", "One", "Two", "Three");
 		BPoint where = center(button_on_screen(alert, index));
+		bool shown = false;
 		std::thread user([&] {
-			if (headless::wait_for([] { return alert_shown("Choice"); }))
-				headless::click(where);
+			shown = headless::wait_for([] { return alert_shown("Choice"); });
+			headless::click(where);
 		});
 		EXPECT_EQ(alert->Go(), index);
 		user.join();
+		EXPECT_TRUE(shown);
 		// Go() returns once the alert is gone.
 		ASSERT_TRUE(headless::wait_until_idle());
 		EXPECT_TRUE(alert_gone("Choice"));
@@ -116,9 +118,8 @@ TEST(Alert, ErrorAlertBeforeRunShowsItselfAndEscapeIsItsShortcut)
 		bool textShown = false;
 		std::thread user([&] {
 			// The caller is no looper, so nothing keeps the screen from going idle.
-			if (!headless::wait_for([] { return alert_shown("TintmarkGUI error"); })
-				|| !headless::wait_until_idle())
-				return;
+			headless::wait_for([] { return alert_shown("TintmarkGUI error"); });
+			headless::wait_until_idle();
 			headless::find_window("TintmarkGUI error", &seen);
 			BRect f = seen.frame;
 			// Inside the warning triangle, off its '!'; the darker stripe under the icon.
@@ -154,8 +155,7 @@ TEST(Alert, EnterPressesTheDefaultButtonAndOtherKeysDoNothing)
 	EXPECT_FALSE(alert->ButtonAt(0)->IsDefault());
 	bool stayed = false;
 	std::thread user([&] {
-		if (!headless::wait_for([] { return alert_shown("Save"); }))
-			return;
+		headless::wait_for([] { return alert_shown("Save"); });
 		// Escape is no shortcut here, and the alert cannot be closed with Command-W.
 		headless::key("\x1b", 0x01);
 		headless::key("w", 0x3a, B_COMMAND_KEY);
@@ -177,19 +177,30 @@ TEST(Alert, GoFromAWindowThreadBlocksThatWindowOnly)
 	BRect ask = locked(caller, [&] { return caller->button->ConvertToScreen(
 		caller->button->Bounds()); });
 	headless::click(center(ask));
+	// Whatever fails below, the alert is answered, or quitting would wait for the caller.
+	struct Answer {
+		CallerWindow* caller;
+		~Answer()
+		{
+			if (caller->answer.load() == -2)
+				headless::key("\n", 0x47);
+		}
+	} answerAnyway{caller};
 	ASSERT_TRUE(headless::wait_for([] { return alert_shown("Question"); }));
 
-	// The caller is held in Go(), locked: its messages wait, and other windows go on.
+	// The caller is held in Go(), locked: its messages wait, and other windows go on. (The
+	// screen does not go idle meanwhile: the caller's queue holds messages.)
 	caller->PostMessage(kPing);
 	EXPECT_EQ(caller->LockWithTimeout(20000), B_TIMED_OUT);
-	MessageLog log;
+	const rgb_color green = make_color(10, 200, 30);
 	BWindow* other = new BWindow(BRect(400, 50, 599, 149), "Other", B_TITLED_WINDOW, 0);
+	BView* content = new BView(other->Bounds(), "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	content->SetViewColor(green);
+	other->AddChild(content);
 	other->Show();
-	BMessenger(log.Looper()).SendMessage(kAnswered);
-	ASSERT_TRUE(headless::wait_for([&] {
-		headless::window_info info{};
-		return log.Count(kAnswered) == 1 && headless::find_window("Other", &info);
-	}));
+	EXPECT_TRUE(headless::wait_for([&] {
+		return same_rgb(headless::pixel(500, 100), green);
+	})) << "another window draws while the caller waits";
 	EXPECT_EQ(caller->pings.load(), 0);
 
 	BAlert* alert = caller->alert.load();

@@ -38,6 +38,7 @@ struct ButtonWindow {
 		window->AddChild(second);
 		window->Show();
 		EXPECT_TRUE(headless::wait_for([] { return window_named("Buttons").active; }));
+		EXPECT_TRUE(headless::wait_until_idle());
 	}
 
 	BRect OnScreen(BButton* button) const

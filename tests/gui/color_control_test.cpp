@@ -34,6 +34,7 @@ struct ColorWindow {
 		window->AddChild(control);
 		window->Show();
 		EXPECT_TRUE(headless::wait_for([] { return window_named("Colors").active; }));
+		EXPECT_TRUE(headless::wait_until_idle());
 	}
 
 	// A point of the control in screen coordinates.

@@ -39,6 +39,7 @@ struct ListWindow {
 		window->AddChild(scroll);
 		window->Show();
 		EXPECT_TRUE(headless::wait_for([] { return window_named("List").active; }));
+		EXPECT_TRUE(headless::wait_until_idle());
 	}
 
 	~ListWindow()

@@ -38,6 +38,7 @@ struct FieldWindow {
 		window->AddChild(button);
 		window->Show();
 		EXPECT_TRUE(headless::wait_for([] { return window_named("Field").active; }));
+		EXPECT_TRUE(headless::wait_until_idle());
 	}
 
 	std::string Text() const
