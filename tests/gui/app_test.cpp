@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "MColorPopup.h"
@@ -338,6 +339,38 @@ TEST_F(AppTest, ASaveRequestWritesTheCurrentColoursWithoutFrame)
 	EXPECT_EQ(names, std::set<std::string>{"My Colors"});
 	EXPECT_FALSE(alert_shown());
 	EXPECT_EQ(Tools().ToolRuns(), 1u);
+}
+
+// The window's thread applies changes while the main thread loads colour sets:
+// the calls take turns, so no two tools run at once, each script is the one of
+// the tool run just before it, and the records are never touched by both
+// threads at once (which the ThreadSanitizer run of this test would report).
+TEST_F(AppTest, TheWindowAndTheApplicationApplyColoursOneCallAtATime)
+{
+	StartWith(default_prefs());
+	Tools().SetToolDuration("0.02");
+	const std::string colors = home->Root() + "/colors";
+	write_message(colors, prefs_message(colour_set(60), false));
+	const int kRounds = 12;
+	for (int i = 0; i < kRounds; i++) {
+		BMessage change('col0' + i % TMGUIPrefs::kColorCount);
+		const rgb_color color = {uint8(i), uint8(2 * i), uint8(3 * i), 255};
+		change.AddData("RGBColor", B_RGB_COLOR_TYPE, &color, sizeof(color));
+		ASSERT_EQ(run->App()->window->PostMessage(&change), B_OK);
+		BMessage refs = RefsTo({colors});
+		ASSERT_EQ(run->App()->PostMessage(&refs), B_OK);
+	}
+	ASSERT_TRUE(headless::wait_until_idle());
+
+	std::vector<std::string> lines = Tools().ToolLines();
+	EXPECT_EQ(lines.size(), 1u + 2 * kRounds);
+	EXPECT_FALSE(Tools().ToolsOverlapped());
+	const std::regex wellFormed(
+		"Tintmark -sum [0-9a-f]{32}( -[a-z]+ [0-9a-f]{6}){6} -refresh\n");
+	for (const std::string& line : lines)
+		EXPECT_TRUE(std::regex_match(line, wellFormed)) << line;
+	ASSERT_FALSE(lines.empty());
+	EXPECT_EQ(read_whole(home->ScriptPath()), "#!/bin/sh\n" + lines.back());
 }
 
 // The built executable, beside this test in the build folder.

@@ -3,7 +3,7 @@
 // written into a folder that becomes the whole command search path while this
 // object lives:
 // - `Tintmark` records each command line it was given (one line per run) and
-//   exits with a chosen status;
+//   exits with a chosen status; it can be made to take its time;
 // - `md5sum` records its arguments and prints a chosen text, by default a
 //   32-digit sum and the file name as the real one does. Without it on the path
 //   the shell reports "not found" on standard error and prints nothing.
@@ -92,10 +92,28 @@ public:
 
 	void SetToolStatus(int status)
 	{
-		WriteScript("Tintmark", "line=Tintmark\n"
-			"for word in \"$@\"; do line=\"$line $word\"; done\n"
-			"printf '%s\\n' \"$line\" >> " + shell_quoted(ToolLog()) + "\n"
-			"exit " + std::to_string(status) + "\n");
+		fStatus = status;
+		WriteTool();
+	}
+
+	// Makes each run of the tool last this long ("0.02" seconds), so that two
+	// runs at once would overlap; ToolsOverlapped() tells.
+	void SetToolDuration(const std::string& seconds)
+	{
+		fDuration = seconds;
+		WriteTool();
+	}
+
+	// True when one run of the tool began before the previous one had ended.
+	bool ToolsOverlapped() const
+	{
+		int running = 0;
+		for (const std::string& event : lines_of(fDir + "/tintmark.trace")) {
+			running += event == "begin\n" ? 1 : -1;
+			if (running > 1)
+				return true;
+		}
+		return false;
 	}
 
 	// Each command line the tool was run with, rebuilt from its arguments with
@@ -117,6 +135,20 @@ private:
 	std::string ToolLog() const { return fDir + "/tintmark.log"; }
 	std::string SumLog() const { return fDir + "/md5sum.log"; }
 
+	void WriteTool()
+	{
+		std::string trace = shell_quoted(fDir + "/tintmark.trace");
+		std::string body = "printf 'begin\\n' >> " + trace + "\n";
+		if (!fDuration.empty())
+			body += "/bin/sleep " + fDuration + "\n";
+		body += "line=Tintmark\n"
+			"for word in \"$@\"; do line=\"$line $word\"; done\n"
+			"printf '%s\\n' \"$line\" >> " + shell_quoted(ToolLog()) + "\n"
+			"printf 'end\\n' >> " + trace + "\n"
+			"exit " + std::to_string(fStatus) + "\n";
+		WriteScript("Tintmark", body);
+	}
+
 	void WriteScript(const char* name, const std::string& body)
 	{
 		// Written beside and renamed, so that a shell never runs half a script.
@@ -131,6 +163,8 @@ private:
 	}
 
 	std::string fDir;
+	int fStatus = 0;
+	std::string fDuration;
 	std::string fOldPath;
 	bool fHadPath = false;
 };
