@@ -5,8 +5,8 @@
 // minimum height, maximum width, maximum height and weight.
 //
 // Sizes count pixels: a view 16 wide covers 16 columns, so its frame's Width()
-// is 15. The weight is a view's share of the space a group has beyond its
-// children's minima (see MGroup.h); 0 never grows past the minimum.
+// is 15. The weight is a view's share of its group's length (see MGroup.h);
+// 0 never grows past the minimum.
 //
 // Defaults: no minimum (0, 0), a maximum of 100000 on both axes (as good as
 // unlimited) and weight 1.0. Views that take a minimax from the user read a
