@@ -268,7 +268,8 @@ inline Snapshot answer_error_alert(const Snapshot* like = nullptr)
 	EXPECT_TRUE(info.active) << "the alert does not have the keyboard";
 	shot = snapshot_of(kErrorTitle);
 	headless::key("\x1b", 0x01);
-	EXPECT_TRUE(headless::wait_for([] { return !alert_shown(); })) << "Escape left the alert up";
+	// Polled: an alert that held up the application's end lets the screen go with it.
+	EXPECT_TRUE(eventually([] { return !alert_shown(); })) << "Escape left the alert up";
 	return shot;
 }
 
