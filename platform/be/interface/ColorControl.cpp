@@ -161,11 +161,6 @@ void BColorControl::SetComponentAt(int32 ramp, float x)
 	Invoke();
 }
 
-void BColorControl::SetValue(int32 value)
-{
-	BControl::SetValue(value);
-}
-
 void BColorControl::SetValue(rgb_color color)
 {
 	SetValue((int32)(((uint32)color.red << 24) | ((uint32)color.green << 16)

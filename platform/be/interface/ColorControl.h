@@ -31,9 +31,9 @@ public:
 	virtual void MouseUp(BPoint where);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 
-	// Shows the value; sends nothing.
-	virtual void SetValue(int32 value);
-	// The colour's alpha goes into the low byte.
+	// SetValue(int32) shows the value and sends nothing; for a colour, alpha goes into the
+	// low byte.
+	using BControl::SetValue;
 	void SetValue(rgb_color color);
 	// Red, green and blue of the value; alpha is always 255.
 	rgb_color ValueAsColor();
