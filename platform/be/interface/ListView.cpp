@@ -147,14 +147,15 @@ bool BListView::AddItem(BListItem* item, int32 atIndex)
 	BFont font;
 	GetFont(&font);
 	item->Update(this, &font);
+	float top = ItemTop(atIndex);
 	fItems.insert(fItems.begin() + atIndex, item);
+	fTotalHeight += item->Height();
 	if (fAnchor >= atIndex)
 		fAnchor++;
 	if (fLast >= atIndex)
 		fLast++;
 	UpdateScrollBar();
-	Invalidate(BRect(Bounds().left, ItemTop(atIndex), Bounds().right,
-		std::max(ItemTop(CountItems()), Bounds().bottom)));
+	Invalidate(BRect(Bounds().left, top, Bounds().right, std::max(fTotalHeight, Bounds().bottom)));
 	if (item->IsSelected()) {
 		SelectionChanged();
 		if (fSelectionMessage != NULL)
@@ -177,6 +178,7 @@ BListItem* BListView::RemoveItem(int32 index)
 		std::max(ItemTop(CountItems()), Bounds().bottom));
 	BListItem* item = fItems[index];
 	fItems.erase(fItems.begin() + index);
+	fTotalHeight -= item->Height();
 	bool wasSelected = item->IsSelected();
 	item->Deselect();
 	for (int32* mark : {&fAnchor, &fLast}) {
@@ -201,6 +203,7 @@ void BListView::MakeEmpty()
 	for (BListItem* item : fItems)
 		item->Deselect();
 	fItems.clear();
+	fTotalHeight = 0;
 	fAnchor = fLast = -1;
 	UpdateScrollBar();
 	Invalidate();
@@ -264,6 +267,8 @@ int32 BListView::IndexOf(BPoint point) const
 
 float BListView::ItemTop(int32 index) const
 {
+	if (index >= CountItems())
+		return fTotalHeight;
 	float top = 0;
 	for (int32 i = 0; i < index && i < CountItems(); i++)
 		top += fItems[i]->Height();
@@ -507,8 +512,11 @@ void BListView::UpdateItems()
 {
 	BFont font;
 	GetFont(&font);
-	for (BListItem* item : fItems)
+	fTotalHeight = 0;
+	for (BListItem* item : fItems) {
 		item->Update(this, &font);
+		fTotalHeight += item->Height();
+	}
 }
 
 void BListView::UpdateScrollBar()

@@ -97,6 +97,7 @@ private:
 	float ItemTop(int32 index) const;
 
 	std::vector<BListItem*> fItems;
+	float fTotalHeight = 0;  // of all items, kept so appending stays cheap for long lists
 	list_view_type fType;
 	std::unique_ptr<BMessage> fSelectionMessage;
 	int32 fAnchor = -1;  // where a Shift range starts
