@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "MColorPopup.h"
@@ -51,6 +50,24 @@ bool same_colors(const TMGUIPrefs& a, const TMGUIPrefs& b)
 			return false;
 	}
 	return true;
+}
+
+// A command line as the program builds it, for some six colours.
+bool well_formed(const std::string& line)
+{
+	unsigned values[TMGUIPrefs::kColorCount];
+	int end = 0;
+	if (sscanf(line.c_str(), "Tintmark -sum %*s -activetab %6x -activetitle %6x -activeborder %6x"
+			" -inactivetitle %6x -inactiveborder %6x -frame %6x -refresh%n", &values[0],
+			&values[1], &values[2], &values[3], &values[4], &values[5], &end) != 6) {
+		return false;
+	}
+	TMGUIPrefs colors;
+	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++) {
+		colors.ColorAt(slot) = {uint8(values[slot] >> 16), uint8(values[slot] >> 8),
+			uint8(values[slot]), 255};
+	}
+	return line == tool_line(colors);
 }
 
 class AppTest : public ::testing::Test {
@@ -365,10 +382,8 @@ TEST_F(AppTest, TheWindowAndTheApplicationApplyColoursOneCallAtATime)
 	std::vector<std::string> lines = Tools().ToolLines();
 	EXPECT_EQ(lines.size(), 1u + 2 * kRounds);
 	EXPECT_FALSE(Tools().ToolsOverlapped());
-	const std::regex wellFormed(
-		"Tintmark -sum [0-9a-f]{32}( -[a-z]+ [0-9a-f]{6}){6} -refresh\n");
 	for (const std::string& line : lines)
-		EXPECT_TRUE(std::regex_match(line, wellFormed)) << line;
+		EXPECT_TRUE(well_formed(line)) << line;
 	ASSERT_FALSE(lines.empty());
 	EXPECT_EQ(read_whole(home->ScriptPath()), "#!/bin/sh\n" + lines.back());
 }
