@@ -2,6 +2,7 @@
 #include <Activity.h>
 #include <AppDefs.h>
 #include <Handler.h>
+#include <Locker.h>
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -467,6 +468,52 @@ TEST(LooperThreaded, LooperForThreadAndFindThreadKnowTheLoopersThread)
 	EXPECT_EQ(find_thread("findable looper"), looperThread);
 	EXPECT_EQ(find_thread("no such thread here"), B_NAME_NOT_FOUND);
 	quit(looper);
+}
+
+TEST(LockerThreaded, LockerIsRecursiveAndExcludesOtherThreadsUntilFullyReleased)
+{
+	BLocker locker("test locker");
+	ASSERT_TRUE(locker.Lock());
+	ASSERT_TRUE(locker.Lock());
+	EXPECT_EQ(locker.CountLocks(), 2);
+	EXPECT_TRUE(locker.IsLocked());
+	EXPECT_EQ(locker.LockingThread(), find_thread(NULL));
+	auto fromAnotherThread = [&locker](bigtime_t timeout) {
+		status_t status = B_ERROR;
+		bool lockedThere = true;
+		std::thread([&] {
+			lockedThere = locker.IsLocked();
+			status = locker.LockWithTimeout(timeout);
+			if (status == B_OK)
+				locker.Unlock();
+		}).join();
+		EXPECT_FALSE(lockedThere);
+		return status;
+	};
+	EXPECT_EQ(fromAnotherThread(10000), B_TIMED_OUT);
+	locker.Unlock();
+	EXPECT_EQ(fromAnotherThread(0), B_TIMED_OUT);
+	locker.Unlock();
+	EXPECT_EQ(locker.LockingThread(), -1);
+	EXPECT_EQ(fromAnotherThread(0), B_OK);
+
+	// Exclusion under contention: every increment counts.
+	constexpr int kThreads = 4;
+	constexpr int kRounds = 5000;
+	int counter = 0;
+	std::vector<std::thread> threads;
+	for (int t = 0; t < kThreads; t++) {
+		threads.emplace_back([&] {
+			for (int i = 0; i < kRounds; i++) {
+				BAutolock hold(locker);
+				if (hold.IsLocked())
+					counter++;
+			}
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(counter, kThreads * kRounds);
 }
 
 }  // namespace

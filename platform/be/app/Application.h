@@ -12,11 +12,13 @@ public:
 	const char* Signature() const;
 
 	// Serves the application's messages in the calling thread until Quit(). Returns only
-	// after every other running looper (every window) has quit and been destroyed.
+	// after every other running looper (every window) has quit and been destroyed: each one
+	// still running is asked QuitRequested() and then quit whatever it answers.
 	virtual thread_id Run();
-	// Ends Run(); unlike other loopers the object is not deleted.
+	// Ends Run(), from any thread; unlike other loopers the object is not deleted.
 	virtual void Quit();
-	// Asks every other running looper; true when all agree.
+	// Asks every other running looper in turn, quitting each that agrees; false as soon as
+	// one refuses (the application then goes on running).
 	virtual bool QuitRequested();
 
 	virtual void ReadyToRun();

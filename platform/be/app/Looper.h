@@ -48,9 +48,13 @@ public:
 	// Starts the looper's thread, with the looper unlocked by the caller's one lock.
 	virtual thread_id Run();
 	// Ends the loop and deletes the looper, in the looper's thread. Called with the looper locked.
+	// In the looper's own thread the looper goes once the current dispatch returns; from
+	// another thread Quit() returns after the destructor has finished; a looper that never
+	// ran is deleted at once.
 	virtual void Quit();
 	virtual bool QuitRequested();
 
+	// False once the looper is gone, also for a thread still waiting when it dies.
 	bool Lock();
 	status_t LockWithTimeout(bigtime_t timeout);
 	void Unlock();
