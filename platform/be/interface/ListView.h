@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-class BScrollBar;
-
 enum list_view_type {
 	B_SINGLE_SELECTION_LIST = 0,
 	B_MULTIPLE_SELECTION_LIST = 1

@@ -1,7 +1,5 @@
 #include <ScrollView.h>
 
-#include <ScrollBar.h>
-
 #include "Bevel.h"
 
 BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, uint32 flags,
@@ -60,8 +58,8 @@ BRect BScrollView::FrameFor(BView* target, bool horizontal, bool vertical, borde
 
 void BScrollView::AttachedToWindow()
 {
-	if (Parent() != NULL)
-		SetViewColor(Parent()->ViewColor());
+	// The corner between two bars shows the panel the scroll view sits on.
+	SetViewColor(Parent() != NULL ? Parent()->ViewColor() : BPrivate::panel_color());
 }
 
 void BScrollView::Draw(BRect)

@@ -1,7 +1,6 @@
 #pragma once
+#include <ScrollBar.h>
 #include <View.h>
-
-class BScrollBar;
 
 // Frames a target view with a border and scroll bars. The scroll view takes the target's
 // frame grown by the border and the bars (a vertical bar at the right, a horizontal one at the

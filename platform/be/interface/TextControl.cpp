@@ -109,6 +109,8 @@ int32 BTextControl::OffsetAt(float x)
 
 void BTextControl::Draw(BRect)
 {
+	// The field may have been resized since the text last scrolled.
+	ScrollToCaret();
 	BRect bounds = Bounds();
 	float baseline = Baseline();
 	bool enabled = IsEnabled();
@@ -260,12 +262,6 @@ void BTextControl::WindowActivated(bool)
 {
 	if (IsFocus())
 		Invalidate();
-}
-
-void BTextControl::FrameResized(float, float)
-{
-	ScrollToCaret();
-	Invalidate();
 }
 
 void BTextControl::SetFont(const BFont* font, uint32 mask)

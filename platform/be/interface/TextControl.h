@@ -27,7 +27,6 @@ public:
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void MakeFocus(bool focus = true);
 	virtual void WindowActivated(bool active);
-	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 	virtual void SetEnabled(bool enabled);
 
