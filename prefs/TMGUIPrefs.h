@@ -33,5 +33,5 @@ struct TMGUIPrefs {
 	const rgb_color& ColorAt(int32 slot) const;
 	static const char* ColorKey(int32 slot);
 
-	static const int32 kColorCount = 6;
+	static constexpr int32 kColorCount = 6;
 };
