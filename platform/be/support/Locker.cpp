@@ -43,16 +43,14 @@ bool RecursiveLock::Unlock()
 	return true;
 }
 
-int32 RecursiveLock::UnlockAll()
+void RecursiveLock::UnlockAll()
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	if (fOwner != find_thread(NULL))
-		return 0;
-	int32 count = fCount;
+		return;
 	fOwner = -1;
 	fCount = 0;
 	fReleased.notify_one();
-	return count;
 }
 
 void RecursiveLock::Close()
@@ -60,12 +58,6 @@ void RecursiveLock::Close()
 	std::lock_guard<std::mutex> guard(fMutex);
 	fClosed = true;
 	fReleased.notify_all();
-}
-
-bool RecursiveLock::IsClosed() const
-{
-	std::lock_guard<std::mutex> guard(fMutex);
-	return fClosed;
 }
 
 bool RecursiveLock::HeldByCaller() const

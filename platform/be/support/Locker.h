@@ -22,11 +22,10 @@ public:
 	status_t Lock(bigtime_t timeout = B_INFINITE_TIMEOUT);
 	// False when the caller does not hold the lock.
 	bool Unlock();
-	// Drops every hold of the calling thread; returns how many it had.
-	int32 UnlockAll();
+	// Drops every hold of the calling thread.
+	void UnlockAll();
 	void Close();
 
-	bool IsClosed() const;
 	bool HeldByCaller() const;
 	thread_id Owner() const;
 	int32 Count() const;
