@@ -414,8 +414,8 @@ TEST(ExecutableTest, CarriesItsResources)
 		+ built("app/TintmarkGUI"));
 	const char* const expected[] = {
 		"7 resources",
-		("'MIMS' 1 \"BEOS:APP_SIG\", 24 bytes\n    \"application/TintmarkGUI\"\n"),
-		("'APPF' 1 \"BEOS:APP_FLAGS\", 4 bytes\n    flags 0x00000000: B_SINGLE_LAUNCH\n"),
+		"'MIMS' 1 \"BEOS:APP_SIG\", 24 bytes\n    \"application/TintmarkGUI\"\n",
+		"'APPF' 1 \"BEOS:APP_FLAGS\", 4 bytes\n    flags 0x00000000: B_SINGLE_LAUNCH\n",
 		"'MSGG' 1 \"BEOS:FILE_TYPES\"",
 		"\"application/octet-stream\"",
 		"\"application/tintmark\"",
@@ -425,9 +425,9 @@ TEST(ExecutableTest, CarriesItsResources)
 		"graphical front end for Tintmark",
 		("    system version 0.0.0, variety 0 (development), internal 0\n"
 		 "      short info \"\"\n      long info \"\"\n"),
-		("'MIMS' 1 \"BEOS:TYPE\", 35 bytes\n    \"application/x-vnd.Be-elfexecutable\"\n"),
-		("'ICON' 101 \"BEOS:L:STD_ICON\", 1024 bytes\n    32 x 32 icon"),
-		("'MICN' 101 \"BEOS:M:STD_ICON\", 256 bytes\n    16 x 16 icon"),
+		"'MIMS' 1 \"BEOS:TYPE\", 35 bytes\n    \"application/x-vnd.Be-elfexecutable\"\n",
+		"'ICON' 101 \"BEOS:L:STD_ICON\", 1024 bytes\n    32 x 32 icon",
+		"'MICN' 101 \"BEOS:M:STD_ICON\", 256 bytes\n    16 x 16 icon",
 	};
 	for (const char* text : expected)
 		EXPECT_NE(listing.find(text), std::string::npos) << text << "\nin:\n" << listing;
