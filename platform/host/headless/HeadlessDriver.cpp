@@ -16,8 +16,10 @@ namespace {
 std::mutex sRequestLock;
 screen_request sRequest;
 
-// Only what the driver itself has pressed counts, so tests state every modifier.
+// Where the driver has put the pointer and what it holds down; the screen may not have
+// taken the last events in yet.
 uint32 sButtons = 0;
+BPoint sPointer;
 uint32 sModifiers = 0;
 
 void Send(InputEvent event)
@@ -51,6 +53,9 @@ void request(int32 width, int32 height, bool noScreen)
 {
 	std::lock_guard<std::mutex> lock(sRequestLock);
 	sRequest = {true, width, height, noScreen};
+	// A new screen starts with the pointer at its origin and nothing held.
+	sButtons = 0;
+	sPointer = BPoint();
 	sModifiers = 0;
 }
 
@@ -75,29 +80,28 @@ void hold_modifiers(uint32 modifiers)
 
 void move_pointer(BPoint where)
 {
+	sPointer = where;
 	Send(PointerEvent(InputEvent::POINTER_MOVED, where, sButtons));
 }
 
 void press(uint32 buttons)
 {
 	sButtons |= buttons;
-	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, pointer(), sButtons));
+	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, sPointer, sButtons));
 }
 
 void release(uint32 buttons)
 {
 	sButtons &= ~buttons;
-	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, pointer(), sButtons));
+	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, sPointer, sButtons));
 }
 
 void click(BPoint where, uint32 buttons, int32 clicks)
 {
 	move_pointer(where);
 	for (int32 i = 0; i < clicks; i++) {
-		sButtons |= buttons;
-		Send(PointerEvent(InputEvent::BUTTONS_CHANGED, where, sButtons));
-		sButtons &= ~buttons;
-		Send(PointerEvent(InputEvent::BUTTONS_CHANGED, where, sButtons));
+		press(buttons);
+		release(buttons);
 	}
 }
 
@@ -106,16 +110,14 @@ void drag(BPoint from, BPoint to, int32 steps, uint32 buttons)
 	steps = max_c<int32>(steps, 1);
 	move_pointer(from);
 	wait_until_idle();
-	sButtons |= buttons;
-	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, from, sButtons));
+	press(buttons);
 	wait_until_idle();
 	for (int32 i = 1; i <= steps; i++) {
 		BPoint at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
 		move_pointer(at);
 		wait_until_idle();
 	}
-	sButtons &= ~buttons;
-	Send(PointerEvent(InputEvent::BUTTONS_CHANGED, to, sButtons));
+	release(buttons);
 	wait_until_idle();
 }
 
