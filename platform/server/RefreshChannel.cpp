@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/socket.h>
@@ -15,8 +18,6 @@
 
 namespace {
 
-const char kFolderName[] = "Tintmark_Screens";
-
 // What a request carries; a listener takes any datagram as one.
 const uint32 kRefreshRequest = 'rfsh';
 
@@ -25,18 +26,57 @@ const uint32 kRefreshRequest = 'rfsh';
 // by this serial after the pid.
 std::atomic<uint32> sListenerSerial;
 
+// A name for the home that the sockets of its screens share: FNV-1a of its real path.
+std::string home_key(const char* home)
+{
+	uint64 hash = 14695981039346656037ull;
+	for (const char* c = home; *c != '\0'; c++)
+		hash = (hash ^ (uint8)*c) * 1099511628211ull;
+	char key[17];
+	snprintf(key, sizeof(key), "%016llx", (unsigned long long)hash);
+	return key;
+}
+
+// The sockets live in the user's runtime folder, not in the home itself, so that a
+// screen never creates anything among the user's settings; one folder per home keeps
+// the screens of one home (a test's temporary one, say) apart from all others.
 status_t screens_folder(std::string* folder, bool create)
 {
-	BPath path;
-	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, create);
+	BPath home;
+	status_t status = find_directory(B_USER_DIRECTORY, &home);
 	if (status != B_OK)
 		return status;
-	*folder = std::string(path.Path()) + "/" + kFolderName;
-	// Private to the user: whoever can write here can make screens redraw.
+	char resolved[PATH_MAX];
+	if (realpath(home.Path(), resolved) == NULL)
+		return BPrivate::status_for_errno(errno);
+
+	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	std::string base = runtime != NULL && runtime[0] == '/' ? runtime : "/tmp";
+	base += "/tintmark-screens-" + std::to_string(getuid());
+	if (create && mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+		return BPrivate::status_for_errno(errno);
+	// Private to the user: whoever can write here can make screens redraw. A folder
+	// that someone else made in a shared /tmp is not used.
+	struct stat info;
+	if (lstat(base.c_str(), &info) != 0)
+		return BPrivate::status_for_errno(errno);
+	if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0)
+		return B_NOT_ALLOWED;
+
+	*folder = base + "/" + home_key(resolved);
 	if (create && mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST)
 		return BPrivate::status_for_errno(errno);
 	return B_OK;
 }
+
+} // namespace
+
+status_t refresh_screens_folder(std::string* folder)
+{
+	return screens_folder(folder, false);
+}
+
+namespace {
 
 // Socket names live in a fixed array; a path that does not fit is refused rather
 // than cut short, since a cut name would be some other file.
@@ -120,6 +160,8 @@ RefreshListener::~RefreshListener()
 		return;
 	unlink(fPath.c_str());
 	close(fSocket);
+	// The home's folder goes with its last screen; it stays while others use it.
+	rmdir(fPath.substr(0, fPath.rfind('/')).c_str());
 }
 
 bool RefreshListener::Drain()
@@ -140,7 +182,7 @@ bool RefreshListener::Drain()
 status_t request_refresh_all()
 {
 	std::string folder;
-	// No settings directory, or no folder: no screen ever ran for this home.
+	// No folder: no screen ever ran for this home.
 	if (screens_folder(&folder, false) != B_OK)
 		return B_OK;
 	DIR* directory = opendir(folder.c_str());

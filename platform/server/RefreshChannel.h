@@ -1,8 +1,9 @@
 #pragma once
 // How "Tintmark -refresh" reaches every running screen of this user: each screen binds
-// a Unix datagram socket, named by its process id, in the folder "Tintmark_Screens"
-// under the user settings directory; a refresh request is one datagram to each socket
-// there. Living under $HOME, the channel of one home never reaches another's screens.
+// a Unix datagram socket, named by its process id, in a private folder of the user's
+// runtime directory ($XDG_RUNTIME_DIR, else /tmp) named after the home directory; a
+// refresh request is one datagram to each socket there. One folder per home: the
+// channel of one home never reaches another's screens.
 #include <SupportDefs.h>
 
 #include <string>
@@ -30,6 +31,9 @@ private:
 	status_t fStatus;
 	std::string fPath;
 };
+
+// The folder of this home's sockets, whether or not it exists yet.
+status_t refresh_screens_folder(std::string* folder);
 
 // Sends one request to every screen's socket and removes the sockets nobody listens on
 // any more. B_OK also when no screen runs.

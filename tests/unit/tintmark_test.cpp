@@ -153,6 +153,10 @@ protected:
 			fOldHome = home;
 		SetHome(fTemporary / "home");
 		fs::create_directory(fHome);
+		const char* runtime = getenv("XDG_RUNTIME_DIR");
+		if (runtime != nullptr)
+			fOldRuntime = runtime;
+		SetRuntime(fTemporary / "run");
 	}
 
 	void TearDown() override
@@ -161,6 +165,10 @@ protected:
 			setenv("HOME", fOldHome->c_str(), 1);
 		else
 			unsetenv("HOME");
+		if (fOldRuntime)
+			setenv("XDG_RUNTIME_DIR", fOldRuntime->c_str(), 1);
+		else
+			unsetenv("XDG_RUNTIME_DIR");
 		if (!fTemporary.empty()) {
 			// A test that made a folder read-only must not keep it from going.
 			std::error_code ignored;
@@ -181,7 +189,20 @@ protected:
 
 	fs::path SettingsFolder() const { return fHome / "config/settings"; }
 	fs::path SettingsFile() const { return SettingsFolder() / "Tintmark_Decorator"; }
-	fs::path ScreensFolder() const { return SettingsFolder() / "Tintmark_Screens"; }
+	// Where the screens' sockets go: the runtime folder is private to each test too.
+	void SetRuntime(const fs::path& runtime)
+	{
+		fs::create_directories(runtime);
+		fs::permissions(runtime, fs::perms::owner_all);
+		setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+	}
+
+	fs::path ScreensFolder() const
+	{
+		std::string folder;
+		EXPECT_EQ(refresh_screens_folder(&folder), B_OK);
+		return folder;
+	}
 
 	RunResult Run(const Args& args)
 	{
@@ -231,6 +252,7 @@ protected:
 	fs::path fTemporary;
 	fs::path fHome;
 	std::optional<std::string> fOldHome;
+	std::optional<std::string> fOldRuntime;
 };
 
 DecoratorColors some_colors()
@@ -627,15 +649,13 @@ TEST_F(TintmarkTest, ListenerRemovesItsSocket)
 		EXPECT_EQ(fs::status(ScreensFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
 	}
 	EXPECT_FALSE(fs::exists(path));
-	EXPECT_TRUE(list_folder(ScreensFolder()).empty());
+	EXPECT_FALSE(fs::exists(ScreensFolder())) << "the last screen of a home takes its folder along";
 }
 
 TEST_F(TintmarkTest, SocketPathTooLongFailsCleanly)
 {
-	// A home deep enough that no socket name under it fits in an address.
-	fs::path deep = fHome / std::string(100, 'd');
-	fs::create_directories(deep);
-	SetHome(deep);
+	// A runtime folder deep enough that no socket name under it fits in an address.
+	SetRuntime(fTemporary / std::string(100, 'd'));
 	RefreshListener screen;
 	EXPECT_EQ(screen.InitCheck(), B_NAME_TOO_LONG);
 	EXPECT_EQ(screen.FileDescriptor(), -1);
