@@ -51,7 +51,7 @@ fail() {
 
 # retry N COMMAND...: true once COMMAND succeeds, trying at most N times.
 retry() {
-	local tries=$1
+	local tries=$1 i
 	shift
 	for ((i = 0; i < tries; i++)); do
 		if "$@"; then
@@ -136,8 +136,8 @@ grep -qx "Tintmark -sum [^ ]* -activetab ffcb00 -activetitle 000000 -activeborde
 
 # The window opens at the screen's left-top: its tab, then the Active Tab swatch below it,
 # both in the Active Tab colour.
-retry 100 eval '[ "$(shows FFCB00 0 0 512 384 && bands FFCB00 0 0 512 384 | wc -l)" -ge 2 ]' \
-	|| fail "no window with an Active Tab swatch"
+two_bands() { shot && [ "$(bands "$@" | wc -l)" -ge 2 ]; }
+retry 100 two_bands FFCB00 0 0 512 384 || fail "no window with an Active Tab swatch"
 read -r TAB_TOP TAB_BOTTOM TAB_LEFT TAB_RIGHT < <(bands FFCB00 0 0 512 384 | sed -n 1p)
 read -r SW_TOP SW_BOTTOM SW_LEFT SW_RIGHT < <(bands FFCB00 0 0 512 384 | sed -n 2p)
 TAB_W=$((TAB_RIGHT - TAB_LEFT + 1))
