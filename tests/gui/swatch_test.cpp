@@ -622,3 +622,24 @@ TEST(Swatch, LayoutPlacesTheViewAndSharesALabelWidth)
 	swatch.DivideSameAs(&none);
 	EXPECT_FLOAT_EQ(swatch.LabelWidth(), own);
 }
+
+TEST(Swatch, DestroyedWithItsPickerOpenItClosesThePicker)
+{
+	HeadlessScreen screen;
+	MessageLog log;
+	SwatchWindow w;
+	MColorPopup* swatch = w.Add(kShown, log.Looper(), "Orphaned");
+	w.Show();
+	headless::click(center(w.OnScreen(swatch)));
+	ASSERT_TRUE(headless::wait_for([] { return is_open("Orphaned"); }));
+
+	// The picker's closing message then goes to a swatch that is gone, and nowhere.
+	locked(w.window, [&] {
+		w.window->RemoveChild(swatch);
+		delete swatch;
+	});
+	EXPECT_TRUE(headless::wait_for([] { return !is_open("Orphaned"); }));
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_TRUE(is_open("Swatches"));
+	EXPECT_EQ(log.Count(kChanged), 0u);
+}
