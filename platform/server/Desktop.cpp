@@ -538,6 +538,12 @@ void Desktop::Sync()
 	fComposited.wait(lock, [&] { return fSyncDone >= ticket || !fRunning; });
 }
 
+void Desktop::InvalidateScreen()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	Invalidate(BRegion(ScreenFrame()));
+}
+
 bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);

@@ -74,6 +74,8 @@ public:
 	void QueueInput(const InputEvent& event);
 	// Returns once the server has handled everything that was pending at the call.
 	void Sync();
+	// Marks the whole screen for compositing again, as benchmarks of the compositor need.
+	void InvalidateScreen();
 	// Waits until condition holds, checking it after each composite; false on timeout.
 	bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout);
 

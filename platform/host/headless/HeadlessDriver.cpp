@@ -188,6 +188,12 @@ uint64 composite_count()
 	return desktop ? desktop->CompositeCount() : 0;
 }
 
+void invalidate_screen()
+{
+	if (std::shared_ptr<Desktop> desktop = Desktop::Current())
+		desktop->InvalidateScreen();
+}
+
 std::vector<window_info> windows()
 {
 	std::vector<window_info> list;

@@ -42,6 +42,8 @@ rgb_color pixel(int32 x, int32 y);
 status_t save_png(const char* path);
 // How many times the screen has been composited since it started.
 uint64 composite_count();
+// The whole screen is composited again, as if every window had changed.
+void invalidate_screen();
 
 struct window_info {
 	std::string title;
