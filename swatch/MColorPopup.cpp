@@ -273,6 +273,8 @@ void MColorPopup::UpdateInternalState()
 void MColorPopup::OpenPicker(BPoint screenWhere, alignment align)
 {
 	if (picker == NULL) {
+		// Taken while this window is locked, before the picker has handled anything:
+		// it cannot have quit yet (at shut-down this older window is ended first).
 		picker = new ColorWindow(screenWhere, align, color, this, picker_title);
 		picker_messenger = BMessenger(picker);
 		return;
