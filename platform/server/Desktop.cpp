@@ -584,12 +584,6 @@ uint64 Desktop::CompositeCount()
 	return fCompositeCount;
 }
 
-void Desktop::CopyScreen(PixelBuffer* copy)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	*copy = fScreen;
-}
-
 std::vector<WindowSnapshot> Desktop::Windows()
 {
 	std::lock_guard<std::mutex> lock(fLock);

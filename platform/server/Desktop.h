@@ -83,7 +83,6 @@ public:
 	status_t SavePng(const char* path);
 	uint64 CompositeCount();
 	std::vector<WindowSnapshot> Windows();  // front to back
-	void CopyScreen(PixelBuffer* copy);
 
 private:
 	friend class InputRouter;

@@ -20,7 +20,6 @@ public:
 	// Ends the drag: an envelope for the window under the pointer, holding the message
 	// ("be:drop"), the drop point, the offset and the reply messenger.
 	BMessage Finish(BPoint pointer);
-	void Cancel() { fMessage.reset(); }
 
 	const BMessage* Message() const { return fMessage.get(); }
 	BRect Outline(BPoint pointer) const;

@@ -229,10 +229,22 @@ void WindowState::SetSize(float width, float height)
 
 // Input.
 
-BPoint WindowState::MessageWhere(const BMessage* message) const
+BPoint WindowState::MessageWhere(const BMessage* message)
 {
 	BPoint where;
-	message->FindPoint("where", &where);
+	if (message->FindPoint("be:window_where", &where) != B_OK)
+		message->FindPoint("where", &where);
+	return where;
+}
+
+BPoint WindowState::ForView(BMessage* message, const BView* view, BPoint windowWhere)
+{
+	// "where" is the view's, as views reading the current message expect; the window's
+	// own point stays beside it.
+	if (!message->HasPoint("be:window_where"))
+		message->AddPoint("be:window_where", windowWhere);
+	BPoint where = ToView(view, windowWhere);
+	message->ReplacePoint("where", where);
 	return where;
 }
 
@@ -271,7 +283,7 @@ void WindowState::MouseDown(BMessage* message)
 	Recipients(over, &views);
 	for (BView* view : views) {
 		if (view->Window() == window)
-			view->MouseDown(ToView(view, where));
+			view->MouseDown(ForView(message, view, where));
 	}
 }
 
@@ -290,7 +302,7 @@ void WindowState::MouseUp(BMessage* message)
 	}
 	for (BView* view : views) {
 		if (view->Window() == window)
-			view->MouseUp(ToView(view, where));
+			view->MouseUp(ForView(message, view, where));
 	}
 }
 
@@ -318,7 +330,7 @@ void WindowState::MouseMoved(BMessage* message)
 		bool was = view == previous, now = view == over;
 		uint32 transit = now ? (was ? B_INSIDE_VIEW : B_ENTERED_VIEW)
 			: (was ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
-		view->MouseMoved(ToView(view, where), transit, dragging ? &drag : nullptr);
+		view->MouseMoved(ForView(message, view, where), transit, dragging ? &drag : nullptr);
 	}
 }
 

@@ -82,13 +82,16 @@ public:
 	void Activated(bool active);
 	void ViewDetached(const BView* view);
 
-	BPoint MessageWhere(const BMessage* message) const;  // window coordinates
+	// Where a mouse message happened, in window coordinates.
+	static BPoint MessageWhere(const BMessage* message);
 
 private:
 	void DrawTree(BView* view);
 	void Recipients(BView* over, std::vector<BView*>* views) const;
 	void CollectMasked(BView* view, uint32 mask, std::vector<BView*>* views) const;
 	static BPoint ToView(const BView* view, BPoint windowWhere);
+	// Gives the message "where" in the view's coordinates before its hook runs.
+	static BPoint ForView(BMessage* message, const BView* view, BPoint windowWhere);
 
 	BRegion fInvalid;
 	BRegion fFlush;

@@ -707,7 +707,7 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 		int32 held = 0;
 		current->FindInt32("buttons", &held);
 		if (location != NULL)
-			*location = state->MessageWhere(current) - OffsetInWindow();
+			*location = BPrivate::WindowState::MessageWhere(current) - OffsetInWindow();
 		if (buttons != NULL)
 			*buttons = (uint32)held;
 		return;

@@ -152,7 +152,7 @@ public:
 
 	uint32 Flags() const;
 	uint32 ResizingMode() const;
-	bool IsHidden() const;  // hidden itself, through an ancestor, or not attached
+	bool IsHidden() const;  // hidden itself, through an ancestor, or in a hidden window
 	bool IsHidden(const BView* lookingFrom) const;
 
 	// Colours and drawing state.
