@@ -45,6 +45,7 @@ public:
 	bool minimized = false;
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 	float zoomWidth = 32768, zoomHeight = 32768;
+	BRect unzoomed;  // the frame before zooming, while zoomed
 
 	BView* focus = nullptr;
 	BView* lastOver = nullptr;   // the view the pointer was last over

@@ -418,6 +418,28 @@ INSTANTIATE_TEST_SUITE_P(WindowInput, WindowClose,
 		CloseCase{"AltWAgreed", true, true}, CloseCase{"AltWRefused", false, true}),
 	[](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
+TEST(WindowInput, TheZoomBoxTogglesBetweenTheScreenAndTheOldFrame)
+{
+	HeadlessScreen screen(800, 600);
+	BWindow* window = new BWindow(BRect(100, 100, 299, 199), "Zoomer", B_TITLED_WINDOW, 0);
+	window->Show();
+	ASSERT_TRUE(headless::wait_until_idle());
+	headless::window_info before = window_named("Zoomer");
+
+	headless::click(center(before.zoom_box));
+	ASSERT_TRUE(headless::wait_until_idle());
+	headless::window_info zoomed = window_named("Zoomer");
+	EXPECT_EQ(zoomed.decorated_frame.left, 0);
+	EXPECT_EQ(zoomed.decorated_frame.top, 0);
+	EXPECT_EQ(zoomed.decorated_frame.right, 799);
+	EXPECT_EQ(zoomed.decorated_frame.bottom, 599);
+	EXPECT_EQ(locked(window, [&] { return window->Frame(); }), zoomed.frame);
+
+	headless::click(center(zoomed.zoom_box));
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_EQ(window_named("Zoomer").frame, before.frame);
+}
+
 TEST(WindowInput, AltQAsksTheApplicationToQuit)
 {
 	HeadlessScreen screen;

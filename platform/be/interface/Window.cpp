@@ -222,7 +222,15 @@ void BWindow::Zoom()
 	float width = min_c(min_c(room.Width(), fState->zoomWidth), fState->maxWidth);
 	float height = min_c(min_c(room.Height(), fState->zoomHeight), fState->maxHeight);
 	BRect zoomed(room.left, room.top, room.left + width, room.top + height);
-	Zoom(zoomed.LeftTop(), zoomed.Width(), zoomed.Height());
+	// Zooming a zoomed window puts it back where it was.
+	BRect target = zoomed;
+	if (Frame() == zoomed && fState->unzoomed.IsValid()) {
+		target = fState->unzoomed;
+		fState->unzoomed = BRect();
+	} else {
+		fState->unzoomed = Frame();
+	}
+	Zoom(target.LeftTop(), target.Width(), target.Height());
 }
 
 void BWindow::Minimize(bool minimize)
