@@ -1,10 +1,12 @@
-// BeDemo: two windows on the Be screen, to see and try the window server.
+// BeDemo: windows on the Be screen, to see and try the window server and the controls.
 //   Demo One: coloured pads; click them, Tab between them, type on them, drop colours.
 //   Demo Two: a palette to drag colours from.
+//   Demo Controls: a colour control and an alert.
 // Closing Demo One, or Alt+Q, ends the program.
 #include <Application.h>
 #include <Window.h>
 
+#include "ControlsWindow.h"
 #include "DemoViews.h"
 
 namespace {
@@ -49,6 +51,7 @@ int main()
 {
 	BApplication app("application/x-vnd.Tintmark-BeDemo");
 	(new DemoOne())->Show();
+	(new ControlsWindow())->Show();
 	(new DemoTwo())->Show();
 	app.Run();
 	return 0;
