@@ -109,7 +109,7 @@ void WindowState::Invalidate(const BRegion& region)
 
 void WindowState::RequestUpdate()
 {
-	if (fUpdatePosted || fInUpdate)
+	if (fUpdatePosted)
 		return;
 	fUpdatePosted = true;
 	window->PostMessage(kUpdateRequest);
@@ -120,7 +120,7 @@ void WindowState::Paint(const BView* view, const std::function<void(Painter&)>& 
 	if (view != fClipView || fClipViewGeneration != fClipGeneration) {
 		fClip = VisibleRegion(view, false);
 		if (fInUpdate)
-			fClip.IntersectWith(&fInvalid);
+			fClip.IntersectWith(&fUpdating);
 		fClipView = view;
 		fClipViewGeneration = fClipGeneration;
 		fPainterClipValid = false;
@@ -152,7 +152,7 @@ void WindowState::DrawTree(BView* view)
 	if (view->fHideLevel > 0)
 		return;
 	BRegion area = VisibleRegion(view, false);
-	area.IntersectWith(&fInvalid);
+	area.IntersectWith(&fUpdating);
 	if (area.CountRects() > 0) {
 		BPoint offset = view->OffsetInWindow();
 		BRect update = area.Frame().OffsetByCopy(-offset.x, -offset.y);
@@ -173,7 +173,7 @@ void WindowState::DrawTree(BView* view)
 	if ((view->fFlags & (B_WILL_DRAW | B_DRAW_ON_CHILDREN))
 		== (B_WILL_DRAW | B_DRAW_ON_CHILDREN)) {
 		BRegion all = VisibleRegion(view, true);
-		all.IntersectWith(&fInvalid);
+		all.IntersectWith(&fUpdating);
 		if (all.CountRects() > 0) {
 			BPoint offset = view->OffsetInWindow();
 			view->DrawAfterChildren(all.Frame().OffsetByCopy(-offset.x, -offset.y));
@@ -187,11 +187,14 @@ void WindowState::Update()
 	if (updatesDisabled > 0)
 		return;
 	if (fInvalid.CountRects() > 0) {
+		// What is invalidated while drawing waits for the next update.
+		fUpdating = fInvalid;
+		fInvalid.MakeEmpty();
 		fInUpdate = true;
 		GeometryChanged();
 		DrawTree(root);
-		fFlush.Include(&fInvalid);
-		fInvalid.MakeEmpty();
+		fFlush.Include(&fUpdating);
+		fUpdating.MakeEmpty();
 		fInUpdate = false;
 		GeometryChanged();
 	}

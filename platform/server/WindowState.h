@@ -95,6 +95,7 @@ private:
 	static BPoint ForView(BMessage* message, const BView* view, BPoint windowWhere);
 
 	BRegion fInvalid;
+	BRegion fUpdating;  // what the update under way draws
 	BRegion fFlush;
 	bool fInUpdate = false;
 	bool fUpdatePosted = false;

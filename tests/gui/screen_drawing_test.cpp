@@ -77,6 +77,40 @@ TEST(ViewDrawing, UpdatesPaintTheViewColourThenDrawWithChildrenClippedOut)
 	EXPECT_EQ(parent->Draws(), draws);
 }
 
+// On its first update, changes another view's colour: an invalidation made while drawing.
+class ChainView : public BView {
+public:
+	ChainView(BRect frame, BView* other)
+		: BView(frame, "chain", B_FOLLOW_NONE, B_WILL_DRAW), fOther(other)
+	{
+		SetViewColor(kGrey);
+	}
+
+	void Draw(BRect) override
+	{
+		if (fOther != nullptr)
+			fOther->SetViewColor(kGreen);
+		fOther = nullptr;
+	}
+
+private:
+	BView* fOther;
+};
+
+TEST(ViewDrawing, AnInvalidationMadeWhileDrawingGetsItsOwnUpdate)
+{
+	HeadlessScreen screen;
+	BWindow* window = make_window(BRect(100, 100, 299, 199), "Chain");
+	BView* later = new BView(BRect(0, 0, 99, 99), "later", B_FOLLOW_NONE, 0);
+	later->SetViewColor(kRed);
+	window->AddChild(later);
+	window->AddChild(new ChainView(BRect(100, 0, 199, 99), later));
+	window->Show();
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_PRED2(same_rgb, headless::pixel(150, 150), kGreen);
+	EXPECT_PRED2(same_rgb, headless::pixel(250, 150), kGrey);
+}
+
 TEST(ViewDrawing, DrawingOutsideAnUpdateReachesTheScreen)
 {
 	HeadlessScreen screen;
