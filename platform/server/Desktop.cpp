@@ -17,6 +17,7 @@
 #include "RefreshChannel.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ void Desktop::Start()
 		Invalidate(BRegion(ScreenFrame()));
 	}
 	fThread = std::thread([this] { Run(); });
+	pthread_setname_np(fThread.native_handle(), "app_server");
 }
 
 void Desktop::Stop()
@@ -151,11 +153,12 @@ void Desktop::Run()
 			fSyncDone = std::max(fSyncDone, syncTicket);
 		}
 		FlushOutbox();
+		fComposited.notify_all();
+		// Last, so that whoever waits for quiet finds this thread about to sleep.
 		for (size_t i = 0; i < queued; i++)
 			activity_end();
 		if (composited)
 			activity_end();
-		fComposited.notify_all();
 	}
 }
 

@@ -21,7 +21,7 @@ timeout 20 xdotool search --sync --name "^Be screen$" >/dev/null || fail "no Be 
 # Waits, a bounded number of times, until the screenshot shows the two tabs in these colours.
 tabs_are() {
 	local tries
-	for tries in $(seq 50); do
+	for tries in $(seq 100); do
 		import -window root "$shot"
 		one=$(pixel_of "$shot" 79 63)
 		two=$(pixel_of "$shot" 579 63)

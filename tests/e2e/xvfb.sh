@@ -26,24 +26,27 @@ fail() {
 	exit 1
 }
 
-# Starts Xvfb on the first display number without a lock file and waits until it answers.
+# Starts Xvfb on a display it picks itself (so that tests running at once never share
+# one) and waits until it answers.
 start_xvfb() {
-	local n
-	for n in $(seq 90 190); do
-		if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-			Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-			xvfb_pid=$!
-			export DISPLAY=":$n"
-			break
-		fi
+	local display_file tries n=
+	display_file=$(mktemp /tmp/tm-xvfb-XXXXXX)
+	# The number is written once the server accepts clients.
+	Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+	xvfb_pid=$!
+	for tries in $(seq 100); do
+		n=$(tr -dc '0-9' <"$display_file")
+		[ -n "$n" ] && break
+		kill -0 "$xvfb_pid" 2>/dev/null || { rm -f "$display_file"; fail "Xvfb ended at start"; }
+		sleep 0.1
 	done
-	[ -n "$xvfb_pid" ] || fail "no free display number"
-	local tries
+	rm -f "$display_file"
+	[ -n "$n" ] || fail "Xvfb gave no display number"
+	export DISPLAY=":$n"
 	for tries in $(seq 100); do
 		if xdpyinfo >/dev/null 2>&1; then
 			return 0
 		fi
-		kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
 		sleep 0.1
 	done
 	fail "Xvfb did not answer on $DISPLAY"
