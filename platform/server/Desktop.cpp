@@ -106,12 +106,8 @@ BRect Desktop::ScreenFrame() const
 
 void Desktop::Run()
 {
+	// Stop() wakes the poll; the round then sees fStopping.
 	for (;;) {
-		{
-			std::lock_guard<std::mutex> lock(fLock);
-			if (fStopping)
-				return;
-		}
 		pollfd fds[3] = {
 			{fWakeFd, POLLIN, 0},
 			{fHost->FileDescriptor(), POLLIN, 0},
@@ -130,6 +126,8 @@ void Desktop::Run()
 			std::lock_guard<std::mutex> lock(fLock);
 			syncTicket = fSyncRequested;
 		}
+		// Looked at again, so that what reached them before those Syncs were asked for is seen.
+		poll(fds + 1, 2, 0);
 		if ((fds[2].revents & POLLIN) && fRefresh->Drain())
 			ReloadColors();
 		std::vector<InputEvent> events;
