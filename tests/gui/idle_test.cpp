@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "MColorPopup.h"
 #include "ProgramRun.h"
@@ -41,8 +42,30 @@ std::map<std::string, long> switches_of_other_threads()
 	return switches;
 }
 
+// True when every thread but the caller's is asleep in the kernel. A looper or the
+// server counts as idle just before it goes back to sleep, so this is the last step
+// of settling.
+bool other_threads_asleep()
+{
+	const std::string self = std::to_string(syscall(SYS_gettid));
+	for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+		if (task.path().filename() == self)
+			continue;
+		std::ifstream status(task.path() / "status");
+		for (std::string line; std::getline(status, line);) {
+			if (line.rfind("State:", 0) == 0 && line.find("S (sleeping)") == std::string::npos)
+				return false;
+		}
+	}
+	return true;
+}
+
 TEST(IdleTest, ASettledProgramWithAPickerOpenWakesNoThreadForTenSeconds)
 {
+	// Threads that are there before the program starts are not the program's, such as
+	// ThreadSanitizer's own, which wakes on a timer and starts with the first thread made.
+	std::thread([] {}).join();
+	std::map<std::string, long> foreign = switches_of_other_threads();
 	TestHome home;
 	TMGUIPrefs stored = default_prefs();
 	stored.win_frame = BRect(40, 60, 300, 320);
@@ -60,8 +83,11 @@ TEST(IdleTest, ASettledProgramWithAPickerOpenWakesNoThreadForTenSeconds)
 		return headless::find_window("Active Tab", &info) && !info.hidden && info.active;
 	}));
 	ASSERT_TRUE(headless::wait_until_idle());
+	ASSERT_TRUE(eventually(other_threads_asleep));
 
 	std::map<std::string, long> before = switches_of_other_threads();
+	for (const auto& [thread, count] : foreign)
+		before.erase(thread);
 	// The ten seconds are the measured interval, not a wait for anything to happen:
 	// the condition never holds, so the wait always runs out.
 	std::mutex lock;
@@ -69,6 +95,8 @@ TEST(IdleTest, ASettledProgramWithAPickerOpenWakesNoThreadForTenSeconds)
 	std::unique_lock<std::mutex> hold(lock);
 	never.wait_for(hold, std::chrono::seconds(10), [] { return false; });
 	std::map<std::string, long> after = switches_of_other_threads();
+	for (const auto& [thread, count] : foreign)
+		after.erase(thread);
 
 	EXPECT_GE(before.size(), 4u) << "the program's threads are not all there";
 	for (const auto& [thread, count] : after) {
