@@ -95,6 +95,8 @@ void Desktop::Stop()
 	if (fCompositePending)
 		activity_end();
 	fCompositePending = false;
+	for (uint64 i = fSyncDone; i < fSyncRequested; i++)
+		activity_end();
 	fSyncDone = fSyncRequested;
 	fComposited.notify_all();
 }
@@ -135,6 +137,7 @@ void Desktop::Run()
 
 		size_t queued;
 		bool composited;
+		uint64 answered;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
@@ -148,6 +151,7 @@ void Desktop::Run()
 			if (fDirty.CountRects() > 0)
 				Compose();
 			fCompositePending = false;
+			answered = syncTicket > fSyncDone ? syncTicket - fSyncDone : 0;
 			fSyncDone = std::max(fSyncDone, syncTicket);
 		}
 		FlushOutbox();
@@ -156,6 +160,8 @@ void Desktop::Run()
 		for (size_t i = 0; i < queued; i++)
 			activity_end();
 		if (composited)
+			activity_end();
+		for (uint64 i = 0; i < answered; i++)
 			activity_end();
 	}
 }
@@ -533,6 +539,9 @@ void Desktop::Sync()
 	std::unique_lock<std::mutex> lock(fLock);
 	if (!fRunning || fStopping)
 		return;
+	// Counted until the server's round that answers it is over, so that waiting for quiet
+	// after a Sync also waits for the server to go back to sleep.
+	activity_begin();
 	uint64 ticket = ++fSyncRequested;
 	uint64 one = 1;
 	(void)!write(fWakeFd, &one, sizeof(one));
