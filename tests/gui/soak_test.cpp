@@ -16,18 +16,30 @@ using namespace tmtest;
 
 #if defined(__SANITIZE_THREAD__)
 #define TM_THREAD_SANITIZER 1
-#elif defined(__has_feature)
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TM_ADDRESS_SANITIZER 1
+#endif
+#if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
 #define TM_THREAD_SANITIZER 1
 #endif
+#if __has_feature(address_sanitizer)
+#define TM_ADDRESS_SANITIZER 1
+#endif
 #endif
 
-// Under ThreadSanitizer each change costs many times more and memory says nothing.
+// Under ThreadSanitizer each change costs many times more. Under either sanitizer
+// freed memory is held back, so resident size says nothing (LeakSanitizer looks for
+// leaks there instead).
 #ifdef TM_THREAD_SANITIZER
 constexpr int kChanges = 100;
-constexpr bool kCheckMemory = false;
 #else
 constexpr int kChanges = 2000;
+#endif
+#if defined(TM_THREAD_SANITIZER) || defined(TM_ADDRESS_SANITIZER)
+constexpr bool kCheckMemory = false;
+#else
 constexpr bool kCheckMemory = true;
 #endif
 
