@@ -21,35 +21,12 @@ namespace {
 
 using namespace tmtest;
 
-// Colours unlike the defaults, alphas included, and a frame on a 1024 x 768 screen.
-TMGUIPrefs stored_prefs()
-{
-	TMGUIPrefs prefs;
-	prefs.active_tab_color = {0x10, 0x20, 0x30, 0x40};
-	prefs.active_title_color = {0xff, 0xfe, 0xfd, 0};
-	prefs.active_border_color = {0x01, 0x02, 0x03, 0x04};
-	prefs.inactive_title_color = {0x80, 0x00, 0x80, 0x99};
-	prefs.inactive_border_color = {0xab, 0xcd, 0xef, 0xff};
-	prefs.frame_color = {0x00, 0x7f, 0x00, 0x12};
-	prefs.win_frame = BRect(100, 120, 400, 380);
-	return prefs;
-}
-
 TMGUIPrefs colour_set(uint8 base)
 {
 	TMGUIPrefs prefs = default_prefs();
 	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
 		prefs.ColorAt(slot) = {uint8(base + slot), uint8(base * 2), uint8(255 - slot), uint8(slot)};
 	return prefs;
-}
-
-bool same_colors(const TMGUIPrefs& a, const TMGUIPrefs& b)
-{
-	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++) {
-		if (a.ColorAt(slot) != b.ColorAt(slot))
-			return false;
-	}
-	return true;
 }
 
 // A command line as the program builds it, for some six colours.

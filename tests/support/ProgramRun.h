@@ -123,13 +123,34 @@ inline TMGUIPrefs default_prefs()
 	return prefs;
 }
 
-inline bool same_prefs(const TMGUIPrefs& a, const TMGUIPrefs& b)
+// Colours unlike the defaults, with alphas that are not 255, and a frame on a
+// 1024 x 768 screen larger than the window's minimum.
+inline TMGUIPrefs stored_prefs()
+{
+	TMGUIPrefs prefs;
+	prefs.active_tab_color = {0x10, 0x20, 0x30, 0x40};
+	prefs.active_title_color = {0xff, 0xfe, 0xfd, 0};
+	prefs.active_border_color = {0x01, 0x02, 0x03, 0x04};
+	prefs.inactive_title_color = {0x80, 0x00, 0x80, 0x99};
+	prefs.inactive_border_color = {0xab, 0xcd, 0xef, 0xfe};
+	prefs.frame_color = {0x00, 0x7f, 0x00, 0x12};
+	prefs.win_frame = BRect(100, 120, 420, 400);
+	return prefs;
+}
+
+// The six colours, alphas included.
+inline bool same_colors(const TMGUIPrefs& a, const TMGUIPrefs& b)
 {
 	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++) {
 		if (a.ColorAt(slot) != b.ColorAt(slot))
 			return false;
 	}
-	return a.win_frame == b.win_frame;
+	return true;
+}
+
+inline bool same_prefs(const TMGUIPrefs& a, const TMGUIPrefs& b)
+{
+	return same_colors(a, b) && a.win_frame == b.win_frame;
 }
 
 // Writes a message into a file as the program's files are written.
