@@ -7,8 +7,8 @@
 
 #include "ColorWindow.h"
 #include "HeadlessScreen.h"
+#include "MessageLog.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,66 +16,8 @@ using namespace tmtest;
 
 namespace {
 
-// What reached the picker's target. It outlives the target's looper, which the
-// application ends at shut-down.
-class Received {
-public:
-	void Add(const BMessage& message)
-	{
-		std::lock_guard<std::mutex> hold(fLock);
-		fMessages.push_back(message);
-	}
-
-	std::vector<BMessage> Of(uint32 what) const
-	{
-		std::lock_guard<std::mutex> hold(fLock);
-		std::vector<BMessage> found;
-		for (const BMessage& message : fMessages) {
-			if (message.what == what)
-				found.push_back(message);
-		}
-		return found;
-	}
-
-	size_t Count(uint32 what) const { return Of(what).size(); }
-
-private:
-	mutable std::mutex fLock;
-	std::vector<BMessage> fMessages;
-};
-
-class Recorder : public BLooper {
-public:
-	explicit Recorder(Received* received) : BLooper("picker target"), fReceived(received) {}
-
-	void MessageReceived(BMessage* message) override { fReceived->Add(*message); }
-
-private:
-	Received* fReceived;
-};
-
-// The picker's target, a recorder looper. It runs once Start() is called, so that
-// a test can make it start after the picker; the test ends it unless the
-// application already has.
-struct Target {
-	Received received;
-	Recorder* recorder = new Recorder(&received);
-	BMessenger messenger{recorder};
-
-	explicit Target(bool start = true)
-	{
-		if (start)
-			Start();
-	}
-
-	~Target()
-	{
-		if (messenger.LockTarget())
-			recorder->Quit();
-	}
-
-	void Start() { recorder->Run(); }
-};
+// The picker's target: a recorder looper.
+using Target = MessageLog;
 
 BPoint preferred_size()
 {
@@ -154,7 +96,7 @@ TEST(ColorWindow, TitleSizeAndPlaceFollowTheArguments)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.shown);
-		ColorWindow* picker = open_picker(where, c.align, make_color(1, 2, 3), target.recorder,
+		ColorWindow* picker = open_picker(where, c.align, make_color(1, 2, 3), target.Looper(),
 			c.title);
 		headless::window_info info = window_named(c.shown);
 		EXPECT_STREQ(locked(picker, [&] { return picker->Title(); }), c.shown);
@@ -187,13 +129,13 @@ TEST(ColorWindow, ShowsTheColourWithoutItsAlpha)
 	HeadlessScreen screen;
 	Target target;
 	ColorWindow* clear = open_picker(BPoint(100, 100), B_ALIGN_LEFT, {10, 20, 30, 0},
-		target.recorder, "Clear");
+		target.Looper(), "Clear");
 	ColorWindow* opaque = open_picker(BPoint(100, 300), B_ALIGN_LEFT, {10, 20, 30, 255},
-		target.recorder, "Opaque");
+		target.Looper(), "Opaque");
 	EXPECT_EQ(value_of(clear), 0x0a141e00);
 	EXPECT_EQ(value_of(opaque), 0x0a141e00);
 	EXPECT_PRED2(same_pixels, content("Clear"), content("Opaque"));
-	EXPECT_EQ(target.received.Count(kSetColorMessage), 0u);
+	EXPECT_EQ(target.Count(kSetColorMessage), 0u);
 }
 
 TEST(ColorWindow, FollowsSetColourMessagesAndSendsNothingBack)
@@ -201,7 +143,7 @@ TEST(ColorWindow, FollowsSetColourMessagesAndSendsNothingBack)
 	HeadlessScreen screen;
 	Target target;
 	ColorWindow* picker = open_picker(BPoint(100, 100), B_ALIGN_LEFT, {200, 100, 50, 255},
-		target.recorder, "Picker");
+		target.Looper(), "Picker");
 	const int32 before = 0xc8643200;
 	ASSERT_EQ(value_of(picker), before);
 
@@ -227,10 +169,10 @@ TEST(ColorWindow, FollowsSetColourMessagesAndSendsNothingBack)
 	picker->PostMessage(&message);
 	ASSERT_TRUE(headless::wait_until_idle());
 	EXPECT_EQ(value_of(picker), 0x0a141e00);
-	ColorWindow* reference = open_picker(BPoint(100, 300), B_ALIGN_LEFT, color, target.recorder,
+	ColorWindow* reference = open_picker(BPoint(100, 300), B_ALIGN_LEFT, color, target.Looper(),
 		"Reference");
 	EXPECT_PRED2(same_pixels, content("Picker"), content("Reference"));
-	EXPECT_EQ(target.received.Count(kSetColorMessage), 0u);
+	EXPECT_EQ(target.Count(kSetColorMessage), 0u);
 	reference->PostMessage(B_QUIT_REQUESTED);
 }
 
@@ -239,18 +181,18 @@ TEST(ColorWindow, ReportsEachColourPickedToItsTarget)
 	HeadlessScreen screen;
 	Target target;
 	ColorWindow* picker = open_picker(BPoint(100, 100), B_ALIGN_LEFT, {200, 100, 50, 255},
-		target.recorder, "Picker");
+		target.Looper(), "Picker");
 	BRect frame = window_named("Picker").frame;
 
 	headless::click(BPoint(frame.left + 40, frame.top + 8));
 	ASSERT_TRUE(headless::wait_until_idle());
-	ASSERT_EQ(target.received.Count(kSetColorMessage), 1u);
-	BMessage report = target.received.Of(kSetColorMessage)[0];
+	ASSERT_EQ(target.Count(kSetColorMessage), 1u);
+	BMessage report = target.Messages(kSetColorMessage)[0];
 	int32 value = 0;
 	ASSERT_EQ(report.FindInt32("be:value", &value), B_OK);
 	EXPECT_EQ(value, value_of(picker));
 	EXPECT_NE(value, 0xc8643200);
-	EXPECT_EQ(target.received.Count(kPickerClosedMessage), 0u);
+	EXPECT_EQ(target.Count(kPickerClosedMessage), 0u);
 }
 
 TEST(ColorWindow, EachWayOfClosingSendsOnePickerClosedMessage)
@@ -267,7 +209,7 @@ TEST(ColorWindow, EachWayOfClosingSendsOnePickerClosedMessage)
 		// The target starts after the picker, so at shut-down the picker ends first.
 		Target target(false);
 		ColorWindow* picker = new ColorWindow(BPoint(100, 100), B_ALIGN_LEFT,
-			make_color(1, 2, 3), target.recorder, c.name);
+			make_color(1, 2, 3), target.Looper(), c.name);
 		target.Start();
 		ASSERT_TRUE(headless::wait_for([&] { return showing(c.name); }));
 		switch (c.way) {
@@ -286,7 +228,7 @@ TEST(ColorWindow, EachWayOfClosingSendsOnePickerClosedMessage)
 		}
 		// Idle, every looper has handled what was posted to it.
 		ASSERT_TRUE(headless::wait_until_idle());
-		EXPECT_EQ(target.received.Count(kPickerClosedMessage), 1u);
+		EXPECT_EQ(target.Count(kPickerClosedMessage), 1u);
 	}
 }
 
@@ -295,13 +237,13 @@ TEST(ColorWindow, AClosingMessageForATargetThatIsGoneGoesNowhere)
 	HeadlessScreen screen;
 	Target target;
 	BHandler* handler = new BHandler("swatch stand-in");
-	locked(target.recorder, [&] { target.recorder->AddHandler(handler); });
+	locked(target.Looper(), [&] { target.Looper()->AddHandler(handler); });
 	open_picker(BPoint(100, 100), B_ALIGN_LEFT, make_color(1, 2, 3), handler, "Orphan");
-	locked(target.recorder, [&] { target.recorder->RemoveHandler(handler); });
+	locked(target.Looper(), [&] { target.Looper()->RemoveHandler(handler); });
 	delete handler;
 
 	headless::click(center(window_named("Orphan").close_box));
 	ASSERT_TRUE(headless::wait_for([] { return !showing("Orphan"); }));
 	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_EQ(target.received.Count(kPickerClosedMessage), 0u);
+	EXPECT_EQ(target.Count(kPickerClosedMessage), 0u);
 }

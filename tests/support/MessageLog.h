@@ -1,8 +1,11 @@
 #pragma once
 // A looper that keeps a copy of every message it receives, for tests that check what a
-// control sent. It runs from construction and quits when the log is destroyed.
+// control sent. It runs from construction, or from Start() for a test that needs it to
+// start later, and quits when the log is destroyed unless the application ended it
+// first; what it received stays readable either way.
 #include <Looper.h>
 #include <Message.h>
+#include <Messenger.h>
 
 #include <mutex>
 #include <vector>
@@ -11,13 +14,19 @@ namespace tmtest {
 
 class MessageLog {
 public:
-	MessageLog() : fLooper(new Recorder(this)) { fLooper->Run(); }
+	explicit MessageLog(bool start = true) : fLooper(new Recorder(this)), fMessenger(fLooper)
+	{
+		if (start)
+			Start();
+	}
 
 	~MessageLog()
 	{
-		if (fLooper->Lock())
+		if (fMessenger.LockTarget())
 			fLooper->Quit();
 	}
+
+	void Start() { fLooper->Run(); }
 
 	MessageLog(const MessageLog&) = delete;
 	MessageLog& operator=(const MessageLog&) = delete;
@@ -61,6 +70,7 @@ private:
 	mutable std::mutex fLock;
 	std::vector<BMessage> fMessages;
 	BLooper* fLooper;
+	BMessenger fMessenger;
 };
 
 }  // namespace tmtest
