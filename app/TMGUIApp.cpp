@@ -113,12 +113,18 @@ void TMGUIApp::RefsReceived(BMessage* message)
 	if (locked)
 		TMGUIWindow::UnlockMainWindow();
 
+	const TMGUIPrefs before = loaded;
 	loaded.Load(&ref, false);
 
 	// A failed lock means the window is gone: no other thread touches the
 	// records any more, and there are no swatches left to set.
 	locked = TMGUIWindow::LockMainWindow();
+	// A read that changed nothing leaves the colours as they are now: the user may
+	// have changed one while the failed read's alert was up.
+	bool changed = false;
 	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
+		changed |= loaded.ColorAt(slot) != before.ColorAt(slot);
+	for (int32 slot = 0; changed && slot < TMGUIPrefs::kColorCount; slot++)
 		prefs.ColorAt(slot) = loaded.ColorAt(slot);
 	if (locked) {
 		for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)

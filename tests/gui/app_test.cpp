@@ -274,6 +274,30 @@ TEST_F(AppTest, ARefsMessageForAFileThatIsNoMessageKeepsTheColours)
 	EXPECT_TRUE(same_colors(Swatches(), before));
 }
 
+TEST_F(AppTest, AChangeMadeWhileAFailedLoadIsReportedIsKept)
+{
+	StartWith(default_prefs());
+	std::ofstream(home->Root() + "/notes.txt") << "not colours\n";
+	BMessage refs = RefsTo({home->Root() + "/notes.txt"});
+	ASSERT_EQ(run->App()->PostMessage(&refs), B_OK);
+	ASSERT_TRUE(eventually(alert_shown));
+
+	// The window still works while the main thread's alert is up.
+	const rgb_color picked = {1, 2, 3, 4};
+	BMessage change('col0');
+	change.AddData("RGBColor", B_RGB_COLOR_TYPE, &picked, sizeof(picked));
+	ASSERT_EQ(run->App()->window->PostMessage(&change), B_OK);
+	ASSERT_TRUE(eventually([&] { return Tools().ToolRuns() == 2; }));
+	answer_error_alert();
+	ASSERT_TRUE(headless::wait_until_idle());
+
+	TMGUIPrefs expected = default_prefs();
+	expected.active_tab_color = picked;
+	EXPECT_TRUE(same_colors(run->Current(), expected));
+	EXPECT_TRUE(same_colors(Swatches(), expected));
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(expected));
+}
+
 TEST_F(AppTest, ARefsMessageWithoutRefsDoesNothing)
 {
 	StartWith(default_prefs());
