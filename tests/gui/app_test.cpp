@@ -202,14 +202,12 @@ TEST_F(AppTest, SettingsWithoutAFrameAreInvalidAndTheDefaultsApply)
 	EXPECT_TRUE(same_prefs(run->Current(), default_prefs()));
 }
 
-// Without a screen: with one, the window server makes the settings folder for
-// its refresh channel before the program looks for it.
 TEST_F(AppTest, WithoutASettingsFolderNothingIsReadOrWritten)
 {
 	HomeLayout layout;
 	layout.settings = false;
 	MakeHome(layout);
-	run = std::make_unique<ProgramRun>(1024, 768, true);
+	run = std::make_unique<ProgramRun>();
 	ASSERT_TRUE(run->Started()) << "an alert at start-up?";
 	EXPECT_EQ(Tools().ToolLines(), std::vector<std::string>{tool_line(default_prefs())});
 	EXPECT_TRUE(same_prefs(run->Current(), default_prefs()));
