@@ -356,7 +356,8 @@ TEST(EntryRef, CopiesOwnTheirNamesAndCompareByValue)
 	entry_ref assigned;
 	assigned = ref;
 	EXPECT_EQ(assigned, ref);
-	assigned = assigned;
+	const entry_ref& itself = assigned;
+	assigned = itself;  // self-assignment must keep the name
 	EXPECT_STREQ(assigned.name, "leaf");
 	EXPECT_NE(entry_ref(3, 8, "leaf"), ref);
 	EXPECT_NE(entry_ref(4, 7, "leaf"), ref);
