@@ -26,10 +26,10 @@ deps:
 		fi; \
 	fi
 
-# $(1): build folder, $(2): extra CMake arguments
+# $(1): build folder, $(2): extra CMake arguments, $(3): targets (default: all)
 define configure_and_build
 	cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >/dev/null
-	cmake --build $(1) -j $(JOBS)
+	cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3))
 endef
 
 build: deps
@@ -42,7 +42,7 @@ test: deps test-plain test-asan test-tsan test-fuzz
 
 test-plain:
 	$(call configure_and_build,$(BUILD),)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
 	$(call configure_and_build,build-asan,-DSANITIZE=address -DBUILD_BENCHMARKS=OFF)
@@ -56,7 +56,7 @@ test-tsan:
 
 test-fuzz:
 	$(call configure_and_build,build-fuzz,-DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++,fuzz_unflatten)
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
