@@ -132,9 +132,12 @@ protected:
 		ASSERT_TRUE(headless::wait_until_idle());
 	}
 
+	// A report reaches the log's looper, which draws nothing: wait_for, which looks
+	// again after each composite, could miss it. Once all is idle it has arrived.
 	std::vector<BMessage> WaitFor(uint32 what, size_t count = 1)
 	{
-		EXPECT_TRUE(headless::wait_for([&] { return fLog.Count(what) >= count; }));
+		EXPECT_TRUE(headless::wait_until_idle());
+		EXPECT_GE(fLog.Count(what), count);
 		return fLog.Messages(what);
 	}
 
