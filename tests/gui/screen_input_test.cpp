@@ -251,18 +251,29 @@ TEST(WindowInput, AClickActivatesAndRaisesAndReachesTheView)
 	EXPECT_PRED2(same_rgb, headless::pixel(350, 250), make_color(240, 240, 240));
 }
 
+// A window at (100, 100) with two recording views side by side, shown and settled.
+struct TwoViews {
+	RecordingView* left = new RecordingView(BRect(0, 0, 99, 199), "left");
+	RecordingView* right = new RecordingView(BRect(150, 0, 299, 199), "right");
+
+	explicit TwoViews(const char* title)
+	{
+		BWindow* window = new BWindow(BRect(100, 100, 399, 299), title, B_TITLED_WINDOW, 0);
+		window->AddChild(left);
+		window->AddChild(right);
+		window->Show();
+		EXPECT_TRUE(headless::wait_until_idle());
+	}
+};
+
 class PointerButtons : public testing::TestWithParam<uint32> {};
 
 TEST_P(PointerButtons, PressesReachTheViewUnderThePointerInItsCoordinates)
 {
 	HeadlessScreen screen;
-	BWindow* window = new BWindow(BRect(100, 100, 399, 299), "Buttons", B_TITLED_WINDOW, 0);
-	RecordingView* left = new RecordingView(BRect(0, 0, 99, 199), "left");
-	RecordingView* right = new RecordingView(BRect(150, 0, 299, 199), "right");
-	window->AddChild(left);
-	window->AddChild(right);
-	window->Show();
-	ASSERT_TRUE(headless::wait_until_idle());
+	TwoViews views("Buttons");
+	RecordingView* left = views.left;
+	RecordingView* right = views.right;
 	left->Take();
 	right->Take();
 
@@ -286,13 +297,9 @@ INSTANTIATE_TEST_SUITE_P(WindowInput, PointerButtons,
 TEST(WindowInput, MovesCarryTransitCodesAcrossViewsAndOutOfTheWindow)
 {
 	HeadlessScreen screen;
-	BWindow* window = new BWindow(BRect(100, 100, 399, 299), "Transit", B_TITLED_WINDOW, 0);
-	RecordingView* left = new RecordingView(BRect(0, 0, 99, 199), "left");
-	RecordingView* right = new RecordingView(BRect(150, 0, 299, 199), "right");
-	window->AddChild(left);
-	window->AddChild(right);
-	window->Show();
-	ASSERT_TRUE(headless::wait_until_idle());
+	TwoViews views("Transit");
+	RecordingView* left = views.left;
+	RecordingView* right = views.right;
 
 	const BPoint steps[] = {BPoint(110, 110), BPoint(120, 115), BPoint(260, 120),
 		BPoint(270, 120), BPoint(600, 500)};
@@ -309,13 +316,9 @@ TEST(WindowInput, MovesCarryTransitCodesAcrossViewsAndOutOfTheWindow)
 TEST(WindowInput, APressedViewKeepsThePointerUntilRelease)
 {
 	HeadlessScreen screen;
-	BWindow* window = new BWindow(BRect(100, 100, 399, 299), "Capture", B_TITLED_WINDOW, 0);
-	RecordingView* left = new RecordingView(BRect(0, 0, 99, 199), "left");
-	RecordingView* right = new RecordingView(BRect(150, 0, 299, 199), "right");
-	window->AddChild(left);
-	window->AddChild(right);
-	window->Show();
-	ASSERT_TRUE(headless::wait_until_idle());
+	TwoViews views("Capture");
+	RecordingView* left = views.left;
+	RecordingView* right = views.right;
 
 	headless::drag(BPoint(120, 120), BPoint(640, 130), 2);
 	ASSERT_TRUE(headless::wait_until_idle());
