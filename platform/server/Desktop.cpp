@@ -304,11 +304,7 @@ void Desktop::MoveResize(ServerWindow* window, BRect frame, bool notify)
 	BRect old = window->layout.content;
 	if (frame == old)
 		return;
-	if (window->shown)
-		InvalidateWindow(window);
-	window->SetFrame(frame);
-	if (window->shown)
-		InvalidateWindow(window);
+	Reshape(window, [&] { window->SetFrame(frame); });
 	if (!notify)
 		return;
 	if (frame.LeftTop() != old.LeftTop()) {
@@ -424,12 +420,10 @@ void Desktop::SetWindowTitle(int32 id, const char* title)
 	ServerWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	if (window->shown)
-		InvalidateWindow(window);
-	window->title = title != nullptr ? title : "";
-	window->Relayout();
-	if (window->shown)
-		InvalidateWindow(window);
+	Reshape(window, [&] {
+		window->title = title != nullptr ? title : "";
+		window->Relayout();
+	});
 }
 
 void Desktop::SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags)
@@ -438,16 +432,15 @@ void Desktop::SetWindowLook(int32 id, window_look look, window_feel feel, uint32
 	ServerWindow* window = Find(id);
 	if (window == nullptr)
 		return;
+	Reshape(window, [&] {
+		window->look = look;
+		window->feel = feel;
+		window->flags = flags;
+		window->Relayout();
+	});
+	// A new feel may put it in another layer.
 	if (window->shown)
-		InvalidateWindow(window);
-	window->look = look;
-	window->feel = feel;
-	window->flags = flags;
-	window->Relayout();
-	if (window->shown) {
 		Raise(window);
-		InvalidateWindow(window);
-	}
 }
 
 void Desktop::SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,

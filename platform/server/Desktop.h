@@ -97,6 +97,16 @@ private:
 	ServerWindow* WindowAt(BPoint point);
 	void Invalidate(const BRegion& screen);
 	void InvalidateWindow(const ServerWindow* window);
+	// Changes a window's shape: where it was and where it is now get redrawn.
+	template <typename Change>
+	void Reshape(ServerWindow* window, Change change)
+	{
+		if (window->shown)
+			InvalidateWindow(window);
+		change();
+		if (window->shown)
+			InvalidateWindow(window);
+	}
 	void Raise(ServerWindow* window);
 	void Activate(ServerWindow* window);
 	void ActivateFront();
