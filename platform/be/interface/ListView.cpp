@@ -64,12 +64,7 @@ void BListView::MouseDown(BPoint where)
 		return;
 	}
 	if (fType == B_MULTIPLE_SELECTION_LIST && range) {
-		int32 anchor = fAnchor >= 0 ? fAnchor : index;
-		std::vector<bool> flags(fItems.size(), false);
-		for (int32 i = std::min(anchor, index); i <= std::max(anchor, index); i++)
-			flags[i] = true;
-		ApplySelection(flags);
-		fAnchor = anchor;
+		SelectRangeTo(index);
 	} else if (fType == B_MULTIPLE_SELECTION_LIST && toggle) {
 		std::vector<bool> flags = SelectionFlags();
 		flags[index] = !flags[index];
@@ -472,15 +467,21 @@ std::vector<bool> BListView::SelectionFlags() const
 	return flags;
 }
 
+// Selects from the anchor (or index, without one) to index, and nothing else.
+void BListView::SelectRangeTo(int32 index)
+{
+	int32 anchor = fAnchor >= 0 ? fAnchor : index;
+	std::vector<bool> flags(fItems.size(), false);
+	for (int32 i = std::min(anchor, index); i <= std::max(anchor, index); i++)
+		flags[i] = true;
+	ApplySelection(flags);
+	fAnchor = anchor;
+}
+
 void BListView::SelectFromKeyboard(int32 index, bool extend)
 {
 	if (extend && fType == B_MULTIPLE_SELECTION_LIST) {
-		int32 anchor = fAnchor >= 0 ? fAnchor : index;
-		std::vector<bool> flags(fItems.size(), false);
-		for (int32 i = std::min(anchor, index); i <= std::max(anchor, index); i++)
-			flags[i] = true;
-		ApplySelection(flags);
-		fAnchor = anchor;
+		SelectRangeTo(index);
 	} else {
 		Select(index);
 	}

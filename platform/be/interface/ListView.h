@@ -87,6 +87,7 @@ private:
 	// Applies a new selection, given as one flag per item; notifies once if anything changed.
 	void ApplySelection(const std::vector<bool>& selected);
 	std::vector<bool> SelectionFlags() const;
+	void SelectRangeTo(int32 index);
 	void SelectFromKeyboard(int32 index, bool extend);
 	void ScrollToItem(int32 index);
 	void ScrollToOffset(float y);
