@@ -149,16 +149,26 @@ size_t block_offset(size_t imageEnd)
 	return align(imageEnd);
 }
 
+// The whole executable, and where its resource block starts (or would start).
+static status_t read_executable(const char* path, std::string* file, size_t* blockStart)
+{
+	status_t status = read_file(path, file);
+	size_t end;
+	if (status == B_OK)
+		status = elf_image_end(*file, &end);
+	if (status == B_OK)
+		*blockStart = block_offset(end);
+	return status;
+}
+
 status_t attach_resources(const char* path, const std::vector<Resource>& resources)
 {
 	std::string file;
-	status_t status = read_file(path, &file);
-	size_t end;
-	if (status == B_OK)
-		status = elf_image_end(file, &end);
+	size_t offset;
+	status_t status = read_executable(path, &file, &offset);
 	if (status != B_OK)
 		return status;
-	file.resize(block_offset(end));
+	file.resize(offset);
 	file += flatten_block(resources);
 	// Rewritten in place, so that the file keeps its mode and identity.
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -171,13 +181,10 @@ status_t read_resources(const char* path, std::vector<Resource>* resources)
 {
 	resources->clear();
 	std::string file;
-	status_t status = read_file(path, &file);
-	size_t end;
-	if (status == B_OK)
-		status = elf_image_end(file, &end);
+	size_t offset;
+	status_t status = read_executable(path, &file, &offset);
 	if (status != B_OK)
 		return status;
-	size_t offset = block_offset(end);
 	if (offset >= file.size())
 		return B_OK;
 	return unflatten_block(file.substr(offset), resources);
