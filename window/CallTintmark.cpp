@@ -4,15 +4,18 @@
 #include "TMGUIWindow.h"
 
 #include <Application.h>
+#include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
 #include <Locker.h>
 #include <Messenger.h>
+#include <OS.h>
 #include <Path.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "TMGUIApp.h"
 
@@ -43,6 +46,57 @@ bool is_usable_sum(const char* word)
 			return false;
 	}
 	return true;
+}
+
+// The script is replaced whole: written to a new file beside it and renamed over
+// it, so that a crash leaves the old script or the new one, never half of one.
+// Through a link the user made it is the link's target that is replaced, and the
+// link stays. A script that cannot be written (not a regular file, no right to
+// write it, no bin folder, a link leading nowhere) is given up.
+void write_script(const char* path, const char* line)
+{
+	BEntry script(path, true);
+	BPath folder;
+	char leaf[B_FILE_NAME_LENGTH];
+	BEntry parent;
+	if (script.InitCheck() != B_OK || script.GetName(leaf) != B_OK
+		|| script.GetParent(&parent) != B_OK || folder.SetTo(&parent) != B_OK)
+		return;
+
+	bool replacing = script.Exists();
+	mode_t permissions = 0;
+	if (replacing) {
+		// Opened only to learn that it is a file we may write, and its bits.
+		BFile old(&script, B_WRITE_ONLY);
+		if (old.InitCheck() != B_OK || old.GetPermissions(&permissions) != B_OK)
+			return;
+	}
+
+	// Named after the thread: no other live thread can be writing one of that name,
+	// so one already there was left by a run that ended midway.
+	std::string newLeaf = std::string(".") + leaf + "." + std::to_string(find_thread(NULL));
+	BPath newPath(folder.Path(), newLeaf.c_str());
+	BEntry written(newPath.Path());
+	if (written.InitCheck() != B_OK)
+		return;
+	if (written.Exists())
+		written.Remove();
+	{
+		BFile file(&written, B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
+		if (file.InitCheck() != B_OK)
+			return;
+		size_t length = strlen(line);
+		if (file.Write("#!/bin/sh\n", 10) != 10 || file.Write(line, length) != ssize_t(length)) {
+			written.Remove();
+			return;
+		}
+		// The old script's bits, or for a new one those a new file gets (0644 less
+		// the umask); bits that cannot be read are left alone rather than guessed.
+		if (replacing || file.GetPermissions(&permissions) == B_OK)
+			file.SetPermissions(permissions | S_IXUSR);
+	}
+	if (written.Rename(leaf, true) != B_OK)
+		written.Remove();
 }
 
 const char kFormat[] = "Tintmark -sum %s -activetab %02x%02x%02x -activetitle %02x%02x%02x"
@@ -110,17 +164,9 @@ void TMGUIWindow::CallTintmark()
 	if (find_directory(B_USER_CONFIG_DIRECTORY, &path, false) != B_OK) {
 		static_cast<TMGUIApp*>(be_app)->ErrorAlert("Can't find users config directory.");
 	} else {
-		// A missing bin directory is not made: the open then fails, silently.
+		// A missing bin directory is not made: the script is then given up, silently.
 		path.Append("bin/SetTintmarkColors.sh");
-		BFile script(path.Path(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-		if (script.InitCheck() == B_OK) {
-			script.Write("#!/bin/sh\n", 10);
-			script.Write(line, strlen(line));
-			// Bits that cannot be read are left alone rather than guessed.
-			mode_t permissions;
-			if (script.GetPermissions(&permissions) == B_OK)
-				script.SetPermissions(permissions | S_IXUSR);
-		}
+		write_script(path.Path(), line);
 	}
 
 	if (locked)

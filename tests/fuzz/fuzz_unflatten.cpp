@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to BMessage::Unflatten, from a buffer and from a stream. Both must
 // agree; a failure must leave the message empty; whatever reads must write back to bytes
-// that read the same, and every item of it must be found, printed and read as its type.
+// that read the same, and every item of it must be found, printed, and read as its type
+// or refused.
 #include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,12 +23,17 @@ void check(bool condition, const char* what)
 	}
 }
 
+// Items may have any size: a typed lookup either gives a value of its type's form or
+// refuses with B_BAD_DATA. A name used twice is looked up as its first field.
 void visit_items(const BMessage& message)
 {
 	char* name;
 	type_code type;
 	int32 count;
+	std::set<std::string> seen;
 	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
+		if (!seen.insert(name).second)
+			continue;
 		for (int32 index = 0; index < count; index++) {
 			const void* data;
 			ssize_t size;
@@ -36,11 +44,18 @@ void visit_items(const BMessage& message)
 				visit_items(nested);
 			} else if (type == B_REF_TYPE) {
 				entry_ref ref;
-				check(message.FindRef(name, index, &ref) == B_OK, "a ref does not read");
+				status_t status = message.FindRef(name, index, &ref);
+				check(status == B_OK || status == B_BAD_DATA, "a ref lookup fails oddly");
 			} else if (type == B_STRING_TYPE) {
 				const char* text;
-				check(message.FindString(name, index, &text) == B_OK, "a string does not read");
-				check(strlen(text) < size_t(size), "a string runs past its item");
+				status_t status = message.FindString(name, index, &text);
+				check(status == B_OK || (status == B_BAD_DATA && text == nullptr),
+					"a string lookup fails oddly");
+				check(status != B_OK || strlen(text) < size_t(size), "a string runs past its item");
+			} else if (type == B_RECT_TYPE) {
+				BRect rect;
+				status_t status = message.FindRect(name, index, &rect);
+				check((status == B_OK) == (size == ssize_t(sizeof(BRect))), "a rect is misjudged");
 			}
 		}
 	}
@@ -64,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	BMemoryIO stream(static_cast<const void*>(data), size);
 	BMessage fromStream;
 	status_t streamStatus = fromStream.Unflatten(&stream);
-	check((status == B_OK) == (streamStatus == B_OK), "buffer and stream disagree");
+	// A stream holds at most 1 MiB; a buffer is bounded by its size field alone.
+	if (size <= (1u << 20))
+		check((status == B_OK) == (streamStatus == B_OK), "buffer and stream disagree");
 
 	if (status != B_OK) {
 		check(message.IsEmpty() && message.what == 0, "a failed read left something behind");

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <set>
 
 #include "MColorPopup.h"
+#include "OddFiles.h"
 #include "ProgramRun.h"
 
 extern char** environ;
@@ -140,6 +142,37 @@ TEST_F(AppTest, TheFirstStartReportsTheMissingSettingsBeforeTheWindow)
 	EXPECT_TRUE(hasFrame);
 	EXPECT_TRUE(same_colors(saved, default_prefs()));
 	EXPECT_EQ(saved.win_frame, last);
+}
+
+// What is no settings file of this system stops nothing: start-up reports it and goes
+// on with the defaults, and the end of the run leaves what is no file as it was.
+TEST_F(AppTest, AnOddThingAsTheSettingsFileIsReportedAndNeverWaitedFor)
+{
+	for (const OddFile& odd : odd_files_to_read([] { return prefs_message(stored_prefs(), true); })) {
+		SCOPED_TRACE(odd.what);
+		MakeHome();
+		odd.make(home->SettingsPath());
+		struct stat before;
+		ASSERT_EQ(lstat(home->SettingsPath().c_str(), &before), 0);
+		run = std::make_unique<ProgramRun>();
+		Snapshot shot = answer_error_alert();
+		ASSERT_TRUE(run->Started());
+		ASSERT_TRUE(headless::wait_until_idle());
+		expect_alert_says(shot, odd.alert);
+		EXPECT_EQ(Tools().ToolLines(), std::vector<std::string>{tool_line(default_prefs())});
+		EXPECT_TRUE(same_colors(run->Current(), default_prefs()));
+		run->Quit();
+
+		struct stat after;
+		ASSERT_EQ(lstat(home->SettingsPath().c_str(), &after), 0);
+		EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+		TMGUIPrefs saved;
+		if (S_ISREG(after.st_mode)) {
+			ASSERT_TRUE(read_prefs_file(home->SettingsPath(), &saved));
+			EXPECT_TRUE(same_colors(saved, default_prefs()));
+		}
+		TearDown();
+	}
 }
 
 TEST_F(AppTest, StoredSettingsAreShownAppliedAndKeptAcrossRuns)

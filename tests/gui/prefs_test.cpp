@@ -1,11 +1,15 @@
 // The preferences record and its files: what Save writes, what Load accepts,
 // the frame rules, and the alerts for files that cannot be used.
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 
+#include "OddFiles.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -34,23 +38,39 @@ void put32(std::string* bytes, size_t at, uint32 value)
 		(*bytes)[at + i] = char(value >> (8 * i));
 }
 
-// A settings file whose "InactiveTitleColor" holds three bytes. BMessage never
-// makes such a field, so it is spliced into a flattened message by hand: flags
+// One field as other Be systems may write it, though BMessage never makes it: flags
 // 0x0D (valid, fixed size, single item), type, data size, name, data.
-std::string with_short_colour()
+std::string fixed_field(type_code type, const std::string& name, const std::string& data)
+{
+	std::string field(1 + 4 + 4 + 1, '\0');
+	field[0] = 0x0D;
+	put32(&field, 1, type);
+	put32(&field, 5, uint32(data.size()));
+	field[9] = char(name.size());
+	return field + name + data;
+}
+
+// The same as a variable-size field (flags 0x09) of one item, padded to 8 bytes.
+std::string variable_field(type_code type, const std::string& name, const std::string& item)
+{
+	std::string unit(4, '\0');
+	put32(&unit, 0, uint32(item.size()));
+	unit += item;
+	unit.resize((unit.size() + 7) / 8 * 8, '\0');
+	std::string field = fixed_field(type, name, unit);
+	field[0] = 0x09;
+	return field;
+}
+
+// The settings file of unusual_prefs() with its "InactiveTitleColor" taken out and
+// these fields spliced in before the end byte.
+std::string settings_with(const std::string& fields)
 {
 	BMessage message = prefs_message(unusual_prefs(), true);
 	message.RemoveName("InactiveTitleColor");
 	std::string bytes(message.FlattenedSize(), '\0');
 	message.Flatten(bytes.data(), ssize_t(bytes.size()));
-	const std::string name = "InactiveTitleColor";
-	std::string field(1 + 4 + 4 + 1, '\0');
-	field[0] = 0x0D;
-	put32(&field, 1, B_RGB_COLOR_TYPE);
-	put32(&field, 5, 3);
-	field[9] = char(name.size());
-	field += name + "\x09\x09\x09";
-	bytes.insert(bytes.size() - 1, field);
+	bytes.insert(bytes.size() - 1, fields);
 	put32(&bytes, 8, uint32(bytes.size()));
 	// The header's checksum: bytes 8 to 16 as big-endian words, the last one alone.
 	const uint8* h = reinterpret_cast<const uint8*>(bytes.data()) + 8;
@@ -60,6 +80,9 @@ std::string with_short_colour()
 	put32(&bytes, 4, sum + h[8]);
 	return bytes;
 }
+
+// unusual_prefs()'s Inactive Title colour, and after it what a longer item may hold.
+const std::string kInactiveTitle("\x63\x62\x61\x80", 4);
 
 class PrefsTest : public ::testing::Test {
 protected:
@@ -149,13 +172,13 @@ TEST_F(PrefsTest, FilesHoldOneMessageWithTheFieldsInOrder)
 	}
 }
 
-TEST_F(PrefsTest, AFileThatCannotBeUsedChangesNothingAndIsReported)
+TEST_F(PrefsTest, AFileIsReadWholeOrReportedAndChangesNothing)
 {
 	struct Case {
 		const char* what;
 		std::function<void(const std::string& path)> write;  // null: no file at all
 		bool withFrame;
-		const char* alert;
+		const char* alert;  // null: the file reads, and the record takes its values
 	};
 	auto message = [](std::function<void(BMessage*)> change) {
 		return [change](const std::string& path) {
@@ -179,7 +202,22 @@ TEST_F(PrefsTest, AFileThatCannotBeUsedChangesNothingAndIsReported)
 				m->AddInt32("ActiveTabColor", 0x01020304);
 			}),
 			false, "Invalid settings file."},
-		{"a colour of three bytes", bytes(with_short_colour()), false, "Invalid settings file."},
+		{"a colour of three bytes",
+			bytes(settings_with(fixed_field(B_RGB_COLOR_TYPE, "InactiveTitleColor", "\x09\x09\x09"))),
+			false, "Invalid settings file."},
+		// The first four bytes are the colour.
+		{"a colour of eight bytes",
+			bytes(settings_with(
+				fixed_field(B_RGB_COLOR_TYPE, "InactiveTitleColor", kInactiveTitle + "more"))),
+			true, nullptr},
+		{"extra fields of sizes this platform never writes",
+			bytes(settings_with(fixed_field(B_RGB_COLOR_TYPE, "InactiveTitleColor", kInactiveTitle)
+				+ fixed_field(B_BOOL_TYPE, "Bool4", std::string(4, '\1'))
+				+ fixed_field(B_INT32_TYPE, "Long8", std::string(8, '\2'))
+				+ fixed_field(B_RECT_TYPE, "Rect32", std::string(32, '\3'))
+				+ variable_field(B_STRING_TYPE, "NoNul", "text")
+				+ variable_field(B_RAW_TYPE, "EmptyRaw", ""))),
+			true, nullptr},
 		{"a colour missing", message([](BMessage* m) { m->RemoveName("FrameColor"); }), false,
 			"Invalid settings file."},
 		{"a colour set file read as settings",
@@ -194,7 +232,11 @@ TEST_F(PrefsTest, AFileThatCannotBeUsedChangesNothingAndIsReported)
 	};
 	Start();
 	std::map<std::string, Snapshot> alerts;
-	for (const Case& c : cases) {
+	std::vector<Case> all(std::begin(cases), std::end(cases));
+	// What is no file of this system, as a colour set file.
+	for (const OddFile& odd : odd_files_to_read([] { return prefs_message(unusual_prefs(), false); }))
+		all.push_back({odd.what, odd.make, false, odd.alert});
+	for (const Case& c : all) {
 		SCOPED_TRACE(c.what);
 		std::string path = PathOf("file");
 		std::filesystem::remove(path);
@@ -204,6 +246,11 @@ TEST_F(PrefsTest, AFileThatCannotBeUsedChangesNothingAndIsReported)
 		TMGUIPrefs prefs = default_prefs();
 		prefs.win_frame = BRect(1, 2, 3, 4);
 		const TMGUIPrefs before = prefs;
+		if (c.alert == nullptr) {
+			LoadExpectingNoAlert(&prefs, path, c.withFrame);
+			EXPECT_TRUE(same_prefs(prefs, unusual_prefs())) << "not the file's values";
+			continue;
+		}
 		Background load([&] { prefs.Load(&ref, c.withFrame); });
 		Snapshot shot = answer_error_alert();
 		ASSERT_TRUE(load.Finished());
@@ -316,10 +363,32 @@ TEST_F(PrefsTest, AFailedWriteIsReported)
 {
 	Start();
 	TMGUIPrefs prefs = unusual_prefs();
-	entry_ref ref = ref_for("/dev/full");
-	Background save([&] { prefs.Save(&ref, false); });
-	Snapshot shot = answer_error_alert();
-	ASSERT_TRUE(save.Finished());
+	entry_ref ref = ref_for(PathOf("colors"));
+	// A file size limit below the message's, while it is saved: the file opens, the
+	// write fails (and is not a signal).
+	struct SizeLimit {
+		struct rlimit before;
+		sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+		SizeLimit()
+		{
+			getrlimit(RLIMIT_FSIZE, &before);
+			struct rlimit limit = {16, before.rlim_max};
+			EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+		}
+		~SizeLimit()
+		{
+			setrlimit(RLIMIT_FSIZE, &before);
+			signal(SIGXFSZ, oldHandler);
+		}
+	};
+	Snapshot shot;
+	{
+		SizeLimit limit;
+		Background save([&] { prefs.Save(&ref, false); });
+		shot = answer_error_alert();
+		ASSERT_TRUE(save.Finished());
+	}
+	EXPECT_EQ(std::filesystem::file_size(PathOf("colors")), 16u);
 	expect_alert_says(shot, "Can't write settings file.");
 }
 

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -647,14 +650,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
 					.u32(1)
 					.Finish();
 			}},
+		HostileCase{"FixedEmptyItemsCountedMany",
+			[] { return with_field(0x05, B_RAW_TYPE, 0x7fffffff, 0, "n").Finish(); }},
 		HostileCase{"FixedSizeNotAMultipleOfTheCount",
 			[] { return with_field(0x05, B_RAW_TYPE, 2, 5, "n").raw("abcde").Finish(); }},
-		HostileCase{"ItemOfTheWrongSizeForItsType",
-			[] { return with_field(0x0D, B_RECT_TYPE, 1, 12, "r").u32(1).u32(2).u32(3).Finish(); }},
-		HostileCase{"StringWithoutNul",
-			[] { return with_field(0x09, B_STRING_TYPE, 1, 8, "s").u32(3).raw("abc").u8(0).Finish(); }},
-		HostileCase{"VariableItemOfSizeZero",
-			[] { return with_field(0x09, B_RAW_TYPE, 1, 8, "v").u32(0).u32(0).Finish(); }},
 		HostileCase{"VariableItemPastItsBlock",
 			[] { return with_field(0x09, B_RAW_TYPE, 1, 8, "v").u32(100).u32(0).Finish(); }},
 		HostileCase{"VariableBlockWithBytesLeft",
@@ -669,12 +668,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
 			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0x10).Unfinished(); }},
 		HostileCase{"BytesAfterTheEndByte",
 			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0).u8(0).Unfinished(); }},
-		HostileCase{"DuplicateNames",
-			[] {
-				Writer w = with_field(0x0D, B_INT32_TYPE, 1, 4, "n");
-				w.u32(1).field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(2);
-				return w.Finish();
-			}},
 		HostileCase{"NestedNotAMessage",
 			[] {
 				Writer w;
@@ -702,6 +695,201 @@ TEST(Unflatten, NestingWellWithinTheLimitReads)
 		message = inner;
 	}
 	EXPECT_TRUE(message.IsEmpty());
+}
+
+// Other Be systems write items of sizes this platform never makes. Reading keeps them as
+// they are (they write back byte for byte and print as bytes); the typed lookups refuse
+// them and leave their out value zero, and FindData hands them out whole.
+TEST(Unflatten, ItemsOfAnySizeReadAndTheTypedLookupsJudgeThem)
+{
+	struct Case {
+		const char* what;
+		std::function<void(Writer&)> fields;
+		std::function<void(const BMessage&)> check;
+	};
+	auto data_size = [](const BMessage& m, type_code type) {
+		const void* data = nullptr;
+		ssize_t size = -1;
+		EXPECT_EQ(m.FindData("v", type, &data, &size), B_OK);
+		EXPECT_NE(data, nullptr);
+		return size;
+	};
+	const Case cases[] = {
+		{"a BOOL of 4 bytes", [](Writer& w) { w.field(0x0D, B_BOOL_TYPE, 1, 4, "v").u32(1); },
+			[](const BMessage& m) {
+				bool value = true;
+				EXPECT_EQ(m.FindBool("v", &value), B_BAD_DATA);
+				EXPECT_FALSE(value);
+			}},
+		{"a LONG of 8 bytes", [](Writer& w) { w.field(0x0D, B_INT32_TYPE, 1, 8, "v").u64(7); },
+			[&](const BMessage& m) {
+				int32 value = 5;
+				EXPECT_EQ(m.FindInt32("v", &value), B_BAD_DATA);
+				EXPECT_EQ(value, 0);
+				EXPECT_EQ(data_size(m, B_INT32_TYPE), 8);
+			}},
+		{"a RECT of 32 bytes",
+			[](Writer& w) { w.field(0x0D, B_RECT_TYPE, 1, 32, "v").u64(1).u64(2).u64(3).u64(4); },
+			[](const BMessage& m) {
+				BRect value(1, 2, 3, 4);
+				EXPECT_EQ(m.FindRect("v", &value), B_BAD_DATA);
+				EXPECT_EQ(value, BRect());
+			}},
+		{"a colour of 8 bytes, two items of 3",
+			[](Writer& w) {
+				w.field(0x0D, B_RGB_COLOR_TYPE, 1, 8, "v").raw("\x01\x02\x03\x04\x05\x06\x07\x08");
+				w.field(0x05, B_RGB_COLOR_TYPE, 2, 6, "w").raw("abcdef");
+			},
+			[&](const BMessage& m) {
+				EXPECT_EQ(data_size(m, B_RGB_COLOR_TYPE), 8);
+				const void* data;
+				ssize_t size;
+				ASSERT_EQ(m.FindData("w", B_RGB_COLOR_TYPE, 1, &data, &size), B_OK);
+				EXPECT_EQ(std::string(static_cast<const char*>(data), size), "def");
+			}},
+		{"a string without its NUL, and an empty one",
+			[](Writer& w) { w.variable(B_STRING_TYPE, "v", {hex(R"("abc")"), Bytes()}); },
+			[](const BMessage& m) {
+				const char* text = "before";
+				EXPECT_EQ(m.FindString("v", 0, &text), B_BAD_DATA);
+				EXPECT_EQ(text, nullptr);
+				text = "before";
+				EXPECT_EQ(m.FindString("v", 1, &text), B_BAD_DATA);
+				EXPECT_EQ(text, nullptr);
+			}},
+		{"an empty raw item, variable and fixed",
+			[](Writer& w) {
+				w.variable(B_RAW_TYPE, "v", {Bytes()});
+				w.field(0x0D, B_RAW_TYPE, 1, 0, "w");
+			},
+			[&](const BMessage& m) {
+				EXPECT_EQ(data_size(m, B_RAW_TYPE), 0);
+				const void* data = nullptr;
+				ssize_t size = -1;
+				EXPECT_EQ(m.FindData("w", B_RAW_TYPE, &data, &size), B_OK);
+				EXPECT_EQ(size, 0);
+			}},
+		{"refs too short and without a NUL",
+			[](Writer& w) {
+				Bytes unnamed(16, 1);
+				unnamed.push_back('x');
+				w.variable(B_REF_TYPE, "v", {Bytes(8, 1), unnamed});
+			},
+			[](const BMessage& m) {
+				entry_ref ref(1, 2, "before");
+				EXPECT_EQ(m.FindRef("v", 0, &ref), B_BAD_DATA);
+				EXPECT_EQ(m.FindRef("v", 1, &ref), B_BAD_DATA);
+				EXPECT_EQ(ref, entry_ref());
+			}},
+		{"a messenger of 4 bytes",
+			[](Writer& w) { w.field(0x0D, B_MESSENGER_TYPE, 1, 4, "v").u32(3); },
+			[](const BMessage& m) {
+				BMessenger messenger = BMessenger::FromTokens(3, 4, false);
+				EXPECT_EQ(m.FindMessenger("v", &messenger), B_BAD_DATA);
+				EXPECT_EQ(messenger, BMessenger());
+			}},
+		{"a name used twice",
+			[](Writer& w) {
+				w.field(0x0D, B_INT32_TYPE, 1, 4, "v").u32(1);
+				w.variable(B_STRING_TYPE, "v", {text_item("second")});
+			},
+			[](const BMessage& m) {
+				int32 value;
+				EXPECT_EQ(m.FindInt32("v", &value), B_OK);
+				EXPECT_EQ(value, 1);
+				EXPECT_EQ(m.CountNames(B_ANY_TYPE), 2);
+			}},
+	};
+	// The header's checksum is left out of the comparison: the hand-written one is 0.
+	auto without_checksum = [](Bytes bytes) {
+		std::fill(bytes.begin() + 4, bytes.begin() + 8, 0);
+		return bytes;
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		Writer w;
+		w.header('odd!');
+		c.fields(w);
+		Bytes bytes = w.Finish();
+		for (bool stream : {false, true}) {
+			BMessage message;
+			ASSERT_EQ(stream ? unflatten_stream(&message, bytes) : unflatten(&message, bytes), B_OK);
+			EXPECT_EQ(without_checksum(flattened(message)), bytes);
+			EXPECT_NE(printed(message).find("entry v,"), std::string::npos);
+			c.check(message);
+		}
+	}
+}
+
+Bytes message_of_size(uint32 total)
+{
+	// Header 17, a single fixed field's head with a one-letter name 11, the end byte 1.
+	Writer w;
+	w.header('big!');
+	w.field(0x0D, B_RAW_TYPE, 1, total - 29, "r").raw(Bytes(total - 29, 0xAB));
+	return w.Finish();
+}
+
+// A stream is a file of this system, a few hundred bytes: it holds at most 1 MiB, and a
+// header claiming more is refused before anything is read for it.
+TEST(Unflatten, AStreamHoldsAMessageOfAtMostOneMebibyte)
+{
+	constexpr uint32 kLimit = 1u << 20;
+	BMessage message;
+	EXPECT_EQ(unflatten_stream(&message, message_of_size(kLimit)), B_OK);
+	EXPECT_EQ(message.FlattenedSize(), ssize_t(kLimit));
+
+	for (const Bytes& bytes : {message_of_size(kLimit + 1), small_message_with(200u << 20)}) {
+		BMemoryIO stream(bytes.data(), bytes.size());
+		message.AddInt32("before", 1);
+		EXPECT_EQ(message.Unflatten(&stream), B_BAD_DATA);
+		EXPECT_TRUE(message.IsEmpty());
+		EXPECT_EQ(stream.Position(), 12) << "read past the header";
+	}
+	// A buffer is already in memory: the bound is the size field's own.
+	EXPECT_EQ(unflatten(&message, message_of_size(kLimit + 1)), B_OK);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TM_SANITIZED 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TM_SANITIZED 1
+#endif
+#endif
+
+// Under a memory limit, reads a message too big to copy; exits 0 when that gave
+// B_NO_MEMORY and left the message empty.
+[[noreturn]] void unflatten_beyond_the_memory_limit()
+{
+	constexpr uint32 kSize = 64u << 20;
+	Bytes bytes = message_of_size(kSize);
+	long pages = 0;
+	FILE* statm = fopen("/proc/self/statm", "r");
+	if (statm == nullptr || fscanf(statm, "%ld", &pages) != 1)
+		_exit(2);
+	fclose(statm);
+	// Room for what the reader needs besides the copy, not for the copy.
+	rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + kSize / 4;
+	struct rlimit limit = {room, room};
+	if (setrlimit(RLIMIT_AS, &limit) != 0)
+		_exit(3);
+	BMessage message('full');
+	message.AddInt32("before", 1);
+	status_t status =
+		message.Unflatten(reinterpret_cast<const char*>(bytes.data()), ssize_t(bytes.size()));
+	_exit(status == B_NO_MEMORY && message.IsEmpty() && message.what == 0 ? 0 : 1);
+}
+
+// Running out of memory while reading is a status, never an exception.
+TEST(UnflattenDeathTest, RunningOutOfMemoryIsAStatus)
+{
+#ifdef TM_SANITIZED
+	GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
+#else
+	EXPECT_EXIT(unflatten_beyond_the_memory_limit(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 // Inputs the fuzzer once found troublesome; each reads or is refused, and what reads

@@ -41,16 +41,23 @@ void check_typed_calls(const char* label, type_code type, Accessors<In, Out> cal
 	EXPECT_TRUE(out == first);
 	ASSERT_EQ((message.*calls.find)("value", 1, &out), B_OK);
 	EXPECT_TRUE(out == second);
-	EXPECT_EQ((message.*calls.find)("value", 2, &out), B_BAD_INDEX);
-	EXPECT_EQ((message.*calls.find)("value", -1, &out), B_BAD_INDEX);
-	EXPECT_EQ((message.*calls.find)("missing", 0, &out), B_NAME_NOT_FOUND);
+	// A failed lookup leaves the value zero (NULL, the origin), not as it was.
+	auto failed_find = [&](const BMessage& from, const char* name, int32 index) {
+		out = first;
+		status_t status = (from.*calls.find)(name, index, &out);
+		EXPECT_TRUE(out == Out{}) << name << " " << index;
+		return status;
+	};
+	EXPECT_EQ(failed_find(message, "value", 2), B_BAD_INDEX);
+	EXPECT_EQ(failed_find(message, "value", -1), B_BAD_INDEX);
+	EXPECT_EQ(failed_find(message, "missing", 0), B_NAME_NOT_FOUND);
 	EXPECT_TRUE((message.*calls.has)("value", 1));
 	EXPECT_FALSE((message.*calls.has)("value", 2));
 
 	// A field of another type under the name: the typed calls refuse it.
 	BMessage wrong;
 	ASSERT_EQ(wrong.AddData("value", 'WRNG', "x", 1), B_OK);
-	EXPECT_EQ((wrong.*calls.find)("value", 0, &out), B_BAD_TYPE);
+	EXPECT_EQ(failed_find(wrong, "value", 0), B_BAD_TYPE);
 	EXPECT_EQ((wrong.*calls.add)("value", first), B_BAD_TYPE);
 	EXPECT_EQ((wrong.*calls.replace)("value", 0, first), B_BAD_TYPE);
 	EXPECT_FALSE((wrong.*calls.has)("value", 0));
@@ -132,6 +139,13 @@ TEST(Message, StringsKeepTheirTextWhenNeighboursChangeLength)
 	ASSERT_EQ(message.GetInfo("s", &type, &fixedSize), B_OK);
 	EXPECT_FALSE(fixedSize);
 	EXPECT_EQ(message.AddString("s", nullptr), B_BAD_VALUE);
+
+	text = "before";
+	EXPECT_EQ(message.FindString("s", 3, &text), B_BAD_INDEX);
+	EXPECT_EQ(text, nullptr);
+	text = "before";
+	EXPECT_EQ(message.FindString("none", &text), B_NAME_NOT_FOUND);
+	EXPECT_EQ(text, nullptr);
 }
 
 TEST(Message, RefsKeepDeviceDirectoryAndName)

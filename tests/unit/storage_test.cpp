@@ -903,6 +903,10 @@ TEST_F(StorageTest, OpenErrors)
 	ASSERT_EQ(chmod(In("readonly").c_str(), 0555), 0);
 	fs::create_symlink(In("loop1"), In("loop2"));
 	fs::create_symlink(In("loop2"), In("loop1"));
+	// Opening these as files would wait for a writer or a reader that never comes.
+	ASSERT_EQ(mkfifo(In("fifo").c_str(), 0644), 0);
+	fs::create_symlink(In("fifo"), In("fifo link"));
+	fs::create_symlink("/dev/null", In("device"));
 	std::string longName(B_FILE_NAME_LENGTH, 'n');
 
 	const OpenErrorCase cases[] = {
@@ -919,6 +923,13 @@ TEST_F(StorageTest, OpenErrors)
 		{"unwritable directory", "readonly/new", B_WRITE_ONLY | B_CREATE_FILE, true,
 			B_PERMISSION_DENIED},
 		{"link loop", "loop1", B_READ_ONLY, false, B_LINK_LIMIT},
+		{"FIFO, read", "fifo", B_READ_ONLY, false, B_BAD_TYPE},
+		{"FIFO, write", "fifo", B_WRITE_ONLY, false, B_BAD_TYPE},
+		{"FIFO, read and write", "fifo", B_READ_WRITE | B_CREATE_FILE, false, B_BAD_TYPE},
+		{"FIFO, erase", "fifo", B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, false, B_BAD_TYPE},
+		{"link to a FIFO", "fifo link", B_READ_ONLY, false, B_BAD_TYPE},
+		{"device, read", "device", B_READ_ONLY, false, B_BAD_TYPE},
+		{"device, erase", "device", B_READ_WRITE | B_ERASE_FILE, false, B_BAD_TYPE},
 		{"both access bits", "file", 0x0003, false, B_BAD_VALUE},
 		{"unknown mode bit", "file", B_READ_WRITE | 0x1000, false, B_BAD_VALUE},
 		{"erase while read-only", "file", B_READ_ONLY | B_ERASE_FILE, false, B_BAD_VALUE},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +26,9 @@ constexpr size_t kHeaderSize = 17;        // ... what and the flags byte
 constexpr uint32 kMinFlattenedSize = kHeaderSize + 1;
 // No message of this system comes near it; a size above it is a lie.
 constexpr uint32 kMaxFlattenedSize = 256u << 20;
+// Streams are files (settings, colour sets), a few hundred bytes each; one that
+// claims more than this is refused before anything is read for it.
+constexpr uint32 kMaxStreamedSize = 1u << 20;
 constexpr int kMaxDepth = 64;
 constexpr size_t kReadChunk = 64 * 1024;
 
@@ -53,6 +57,11 @@ struct MessengerItem {
 };
 // Ref items: int64 device, int64 directory, then the name with its NUL (no name: nothing).
 constexpr size_t kRefHeadSize = 16;
+
+bool ref_item_is_sound(const uint8* data, size_t size)
+{
+	return size == kRefHeadSize || (size > kRefHeadSize && data[size - 1] == 0);
+}
 
 // Types whose items have one size and hold integers of one width (swapped on big-endian input).
 struct FixedType {
@@ -329,7 +338,12 @@ struct BMessage::Field {
 
 	int32 Count() const { return int32(ends.size()); }
 	uint32 Start(int32 index) const { return index == 0 ? 0 : ends[index - 1]; }
-	const uint8* Item(int32 index) const { return data.data() + Start(index); }
+	// An empty item still has an address, so that a lookup never hands out NULL.
+	const uint8* Item(int32 index) const
+	{
+		static const uint8 kNoBytes = 0;
+		return data.empty() ? &kNoBytes : data.data() + Start(index);
+	}
 	uint32 ItemSize(int32 index) const { return ends[index] - Start(index); }
 	bool HasIndex(int32 index) const { return index >= 0 && index < Count(); }
 
@@ -391,7 +405,8 @@ struct BMessage::Field {
 		memcpy(p, name.data(), name.size());
 		p += name.size();
 		if (fixedSize) {
-			memcpy(p, data.data(), data.size());
+			if (!data.empty())
+				memcpy(p, data.data(), data.size());
 			return p + data.size();
 		}
 		for (int32 i = 0; i < Count(); i++) {
@@ -404,14 +419,17 @@ struct BMessage::Field {
 		return p;
 	}
 
+	// Item by item: an item need not have its type's usual size.
 	void SwapItems()
 	{
 		FixedType info = fixed_type(type);
-		if (info.swapUnit > 1)
-			swap_units(data.data(), data.size(), info.swapUnit);
-		else if (type == B_REF_TYPE)
-			for (int32 i = 0; i < Count(); i++)
-				swap_units(data.data() + Start(i), kRefHeadSize, 8);
+		for (int32 i = 0; i < Count(); i++) {
+			uint8* item = data.data() + Start(i);
+			if (info.swapUnit > 1)
+				swap_units(item, ItemSize(i), info.swapUnit);
+			else if (type == B_REF_TYPE && ItemSize(i) >= kRefHeadSize)
+				swap_units(item, kRefHeadSize, 8);
+		}
 	}
 };
 
@@ -455,7 +473,9 @@ struct BMessage::Fields {
 		return const_cast<Field*>(Find(static_cast<const BMessage&>(message), name));
 	}
 
-	// Whether an item can be what its type says; depth is that of the message holding it.
+	// Whether an item is what its type says: the usual size, a string's NUL, a
+	// message that reads. Adding and replacing hold to it, and printing shows other
+	// items as bytes; reading leaves it to the typed lookups.
 	static bool ItemIsSound(type_code type, const uint8* data, size_t size, int depth)
 	{
 		if (size == 0)
@@ -465,24 +485,27 @@ struct BMessage::Fields {
 		switch (type) {
 			case B_STRING_TYPE:
 			case B_MIME_STRING_TYPE: return data[size - 1] == 0;
-			case B_REF_TYPE:
-				return size == kRefHeadSize || (size > kRefHeadSize && data[size - 1] == 0);
-			case B_MESSAGE_TYPE: return Parse(data, size, depth + 1, nullptr, nullptr) == B_OK;
+			case B_REF_TYPE: return ref_item_is_sound(data, size);
+			case B_MESSAGE_TYPE: return NestedIsSound(data, size, depth);
 			default: return true;
 		}
 	}
 
-	// Checks the items of one field's data block and, given a field, keeps them.
+	// Checks the layout of one field's data block and, given a field, keeps its items.
+	// Items may have any size; only nested messages are read, for their own layout.
 	static status_t ParseItems(type_code type, bool fixedSize, uint32 count, const uint8* block,
 		uint32 dataSize, bool swapped, int depth, Field* field)
 	{
 		if (fixedSize) {
-			if (dataSize % count != 0)
+			// Empty items carry nothing to bound their count by: only one is taken.
+			if (dataSize % count != 0 || (dataSize == 0 && count > 1))
 				return B_BAD_DATA;
 			uint32 itemSize = dataSize / count;
-			for (uint32 i = 0; i < count; i++)
-				if (!ItemIsSound(type, block + size_t(i) * itemSize, itemSize, depth))
-					return B_BAD_DATA;
+			if (type == B_MESSAGE_TYPE) {
+				for (uint32 i = 0; i < count; i++)
+					if (!NestedIsSound(block + size_t(i) * itemSize, itemSize, depth))
+						return B_BAD_DATA;
+			}
 			if (field) {
 				field->data.assign(block, block + dataSize);
 				field->ends.resize(count);
@@ -501,8 +524,9 @@ struct BMessage::Fields {
 			for (uint32 i = 0; i < count; i++) {
 				uint32 itemSize;
 				const uint8* item;
-				if (!items.Get32(&itemSize) || itemSize == 0 || !items.Take(itemSize, &item)
-					|| !items.Skip(padding(itemSize)) || !ItemIsSound(type, item, itemSize, depth))
+				if (!items.Get32(&itemSize) || !items.Take(itemSize, &item)
+					|| !items.Skip(padding(itemSize))
+					|| (type == B_MESSAGE_TYPE && !NestedIsSound(item, itemSize, depth)))
 					return B_BAD_DATA;
 				if (field)
 					field->Append(item, itemSize);
@@ -513,6 +537,12 @@ struct BMessage::Fields {
 		if (field && swapped)
 			field->SwapItems();
 		return B_OK;
+	}
+
+	// A message inside one at this depth: its own layout, and not too deep.
+	static bool NestedIsSound(const uint8* data, size_t size, int depth)
+	{
+		return Parse(data, size, depth + 1, nullptr, nullptr) == B_OK;
 	}
 
 	// Parses exactly one flattened message filling all of [data, data + size). Without out
@@ -536,7 +566,6 @@ struct BMessage::Fields {
 		if ((flags & kHeaderReply) && !in.Skip(kReplyInfoSize))
 			return B_BAD_DATA;
 
-		std::vector<std::string_view> names;
 		for (;;) {
 			uint8 fieldFlags;
 			if (!in.Get8(&fieldFlags))
@@ -558,13 +587,12 @@ struct BMessage::Fields {
 				|| (!(fieldFlags & kFieldSingle) && !in.GetNumber(mini, &count))
 				|| !in.GetNumber(mini, &dataSize) || !in.Get8(&nameLength) || nameLength == 0
 				|| !in.Take(nameLength, &name) || memchr(name, 0, nameLength) != nullptr
-				|| !in.Take(dataSize, &block) || count == 0 || count > dataSize)
+				|| !in.Take(dataSize, &block) || count == 0)
 				return B_BAD_DATA;
-			names.emplace_back(reinterpret_cast<const char*>(name), nameLength);
 			Field* field = nullptr;
 			if (out) {
 				field = &out->list.emplace_back();
-				field->name.assign(names.back());
+				field->name.assign(reinterpret_cast<const char*>(name), nameLength);
 				field->type = type;
 				field->fixedSize = fieldFlags & kFieldFixed;
 			}
@@ -573,9 +601,6 @@ struct BMessage::Fields {
 			if (status != B_OK)
 				return status;
 		}
-		std::sort(names.begin(), names.end());
-		if (std::adjacent_find(names.begin(), names.end()) != names.end())
-			return B_BAD_DATA;
 		if (what)
 			*what = whatCode;
 		return B_OK;
@@ -585,7 +610,9 @@ struct BMessage::Fields {
 	{
 		const uint8* item = field.Item(index);
 		uint32 size = field.ItemSize(index);
-		switch (field.type) {
+		// An item not of its type's usual form (from a file written elsewhere) shows as bytes.
+		type_code shownAs = ItemIsSound(field.type, item, size, 0) ? field.type : type_code(B_RAW_TYPE);
+		switch (shownAs) {
 			case B_RECT_TYPE: {
 				BRect r = item_value<BRect>(item);
 				appendf(out, "BRect(l:%s, t:%s, r:%s, b:%s)", format_real(r.left).c_str(),
@@ -694,20 +721,35 @@ struct BMessage::Fields {
 
 namespace {
 
-template <typename T>
-status_t find_value(const BMessage* message, const char* name, type_code type, int32 index, T* value)
+// The one typed lookup: the item is taken only when read(bytes, size, value) finds it
+// to be what its type says (else B_BAD_DATA). On any failure value is left as T()
+// (0, NULL, the origin), so that code which ignores the status reads a defined value.
+template <typename T, typename Read>
+status_t find_typed(const BMessage* message, const char* name, type_code type, int32 index,
+	T* value, Read read)
 {
 	if (value == nullptr)
 		return B_BAD_VALUE;
 	const void* data;
 	ssize_t size;
 	status_t status = message->FindData(name, type, index, &data, &size);
+	if (status == B_OK && !read(static_cast<const uint8*>(data), size_t(size), value))
+		status = B_BAD_DATA;
 	if (status != B_OK)
-		return status;
-	if (size != ssize_t(sizeof(T)))
-		return B_BAD_DATA;
-	memcpy(value, data, sizeof(T));
-	return B_OK;
+		*value = T();
+	return status;
+}
+
+// A value stored as its own bytes, of exactly its size.
+template <typename T>
+status_t find_value(const BMessage* message, const char* name, type_code type, int32 index, T* value)
+{
+	return find_typed(message, name, type, index, value, [](const uint8* bytes, size_t size, T* out) {
+		if (size != sizeof(T))
+			return false;
+		memcpy(out, bytes, sizeof(T));
+		return true;
+	});
 }
 
 status_t flatten_nested(const BMessage* message, std::vector<uint8>* bytes)
@@ -934,7 +976,7 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 
 status_t BMessage::Unflatten(const char* buffer, ssize_t size)
 {
-	Fields parsed;
+	std::unique_ptr<Fields> kept;
 	uint32 parsedWhat = 0;
 	status_t status = B_BAD_VALUE;
 	if (buffer != nullptr && size >= 0) {
@@ -944,15 +986,23 @@ status_t BMessage::Unflatten(const char* buffer, ssize_t size)
 		status = read_header_start(data, size_t(size), &swapped, &flattenedSize);
 		if (status == B_OK && flattenedSize > uint64(size))
 			status = B_BAD_DATA;
-		if (status == B_OK)
-			status = Fields::Parse(data, flattenedSize, 0, &parsedWhat, &parsed);
+		// Running out of memory is a status like any other, never an exception.
+		try {
+			Fields parsed;
+			if (status == B_OK)
+				status = Fields::Parse(data, flattenedSize, 0, &parsedWhat, &parsed);
+			if (status == B_OK && !parsed.list.empty())
+				kept = std::make_unique<Fields>(std::move(parsed));
+		} catch (const std::bad_alloc&) {
+			status = B_NO_MEMORY;
+		}
 	}
 	if (status != B_OK)
 		return Fields::Fail(*this, status);
 	// A message read from bytes was never delivered.
 	fDelivery = delivery_info();
 	what = parsedWhat;
-	fFields = parsed.list.empty() ? nullptr : std::make_unique<Fields>(std::move(parsed));
+	fFields = std::move(kept);
 	return B_OK;
 }
 
@@ -962,25 +1012,33 @@ status_t BMessage::Unflatten(BDataIO* stream)
 		return Fields::Fail(*this, B_BAD_VALUE);
 	// The header tells how long the message is; the rest arrives in chunks, so a size
 	// field that lies costs no more memory than the stream really holds.
-	std::vector<char> bytes(kHeaderStart);
-	ssize_t got = read_fully(stream, bytes.data(), kHeaderStart);
-	bool swapped;
-	uint32 flattenedSize = 0;
-	status_t status = got < 0 ? status_t(got) : B_OK;
-	if (status == B_OK && size_t(got) < kHeaderStart)
-		status = B_BAD_DATA;
-	if (status == B_OK)
-		status = read_header_start(
-			reinterpret_cast<const uint8*>(bytes.data()), kHeaderStart, &swapped, &flattenedSize);
-	while (status == B_OK && bytes.size() < flattenedSize) {
-		size_t have = bytes.size();
-		size_t chunk = min_c(size_t(flattenedSize) - have, kReadChunk);
-		bytes.resize(have + chunk);
-		got = read_fully(stream, bytes.data() + have, chunk);
-		if (got < 0)
-			status = status_t(got);
-		else if (size_t(got) < chunk)
+	std::vector<char> bytes;
+	status_t status = B_OK;
+	try {
+		bytes.resize(kHeaderStart);
+		ssize_t got = read_fully(stream, bytes.data(), kHeaderStart);
+		bool swapped;
+		uint32 flattenedSize = 0;
+		status = got < 0 ? status_t(got) : B_OK;
+		if (status == B_OK && size_t(got) < kHeaderStart)
 			status = B_BAD_DATA;
+		if (status == B_OK)
+			status = read_header_start(reinterpret_cast<const uint8*>(bytes.data()), kHeaderStart,
+				&swapped, &flattenedSize);
+		if (status == B_OK && flattenedSize > kMaxStreamedSize)
+			status = B_BAD_DATA;
+		while (status == B_OK && bytes.size() < flattenedSize) {
+			size_t have = bytes.size();
+			size_t chunk = min_c(size_t(flattenedSize) - have, kReadChunk);
+			bytes.resize(have + chunk);
+			got = read_fully(stream, bytes.data() + have, chunk);
+			if (got < 0)
+				status = status_t(got);
+			else if (size_t(got) < chunk)
+				status = B_BAD_DATA;
+		}
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
 	}
 	if (status != B_OK)
 		return Fields::Fail(*this, status);
@@ -1187,13 +1245,13 @@ status_t BMessage::FindString(const char* name, const char** string) const
 
 status_t BMessage::FindString(const char* name, int32 index, const char** string) const
 {
-	if (string == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	status_t status = FindData(name, B_STRING_TYPE, index, &data, nullptr);
-	if (status == B_OK)
-		*string = static_cast<const char*>(data);
-	return status;
+	return find_typed(this, name, B_STRING_TYPE, index, string,
+		[](const uint8* bytes, size_t size, const char** out) {
+			if (size == 0 || bytes[size - 1] != 0)
+				return false;
+			*out = reinterpret_cast<const char*>(bytes);
+			return true;
+		});
 }
 
 status_t BMessage::FindInt8(const char* name, int8* value) const
@@ -1243,14 +1301,14 @@ status_t BMessage::FindBool(const char* name, bool* value) const
 
 status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 {
-	if (value == nullptr)
-		return B_BAD_VALUE;
 	// Read as a byte: a file may hold any value there, and only 0 is false.
-	uint8 byte;
-	status_t status = find_value(this, name, B_BOOL_TYPE, index, &byte);
-	if (status == B_OK)
-		*value = byte != 0;
-	return status;
+	return find_typed(this, name, B_BOOL_TYPE, index, value,
+		[](const uint8* bytes, size_t size, bool* out) {
+			if (size != 1)
+				return false;
+			*out = bytes[0] != 0;
+			return true;
+		});
 }
 
 status_t BMessage::FindFloat(const char* name, float* value) const
@@ -1290,13 +1348,14 @@ status_t BMessage::FindMessenger(const char* name, BMessenger* messenger) const
 
 status_t BMessage::FindMessenger(const char* name, int32 index, BMessenger* messenger) const
 {
-	if (messenger == nullptr)
-		return B_BAD_VALUE;
-	MessengerItem item;
-	status_t status = find_value(this, name, B_MESSENGER_TYPE, index, &item);
-	if (status == B_OK)
-		*messenger = BMessenger::FromTokens(item.looper, item.handler, item.preferred != 0);
-	return status;
+	return find_typed(this, name, B_MESSENGER_TYPE, index, messenger,
+		[](const uint8* bytes, size_t size, BMessenger* out) {
+			if (size != sizeof(MessengerItem))
+				return false;
+			MessengerItem item = item_value<MessengerItem>(bytes);
+			*out = BMessenger::FromTokens(item.looper, item.handler, item.preferred != 0);
+			return true;
+		});
 }
 
 status_t BMessage::FindRef(const char* name, entry_ref* ref) const
@@ -1306,18 +1365,18 @@ status_t BMessage::FindRef(const char* name, entry_ref* ref) const
 
 status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
-	if (ref == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	const uint8* bytes = static_cast<const uint8*>(data);
-	ref->device = dev_t(item_value<int64>(bytes));
-	ref->directory = ino_t(item_value<int64>(bytes + 8));
-	return ref->set_name(
-		size > ssize_t(kRefHeadSize) ? reinterpret_cast<const char*>(bytes + kRefHeadSize) : nullptr);
+	status_t named = B_OK;
+	status_t status = find_typed(this, name, B_REF_TYPE, index, ref,
+		[&named](const uint8* bytes, size_t size, entry_ref* out) {
+			if (!ref_item_is_sound(bytes, size))
+				return false;
+			out->device = dev_t(item_value<int64>(bytes));
+			out->directory = ino_t(item_value<int64>(bytes + 8));
+			named = out->set_name(
+				size > kRefHeadSize ? reinterpret_cast<const char*>(bytes + kRefHeadSize) : nullptr);
+			return true;
+		});
+	return status != B_OK ? status : named;
 }
 
 status_t BMessage::FindMessage(const char* name, BMessage* message) const

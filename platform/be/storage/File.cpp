@@ -87,7 +87,7 @@ status_t BFile::OpenFile(Target target, uint32 openMode)
 	status_t status = flags_for_mode(openMode, &flags);
 	if (status != B_OK)
 		return Fail(status);
-	if ((status = Open(target, flags, false)) != B_OK)
+	if ((status = Open(target, flags, true)) != B_OK)
 		return status;
 	fMode = openMode;
 	if ((openMode & B_OPEN_AT_END) != 0 && lseek(Descriptor(), 0, SEEK_END) < 0)

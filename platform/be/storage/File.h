@@ -3,7 +3,8 @@
 #include <Node.h>
 #include <StorageDefs.h>
 
-// A regular file opened for reading and writing with a Be open mode. A file that
+// A regular file opened for reading and writing with a Be open mode; a directory,
+// FIFO, device or socket is refused at once (InitCheck says why). A file that
 // B_CREATE_FILE makes gets mode 0644 less the umask. B_FAIL_IF_EXISTS only counts
 // together with B_CREATE_FILE. With B_OPEN_AT_END the file starts positioned at
 // its end and every write, WriteAt included, lands there.

@@ -21,11 +21,11 @@ BNode::BNode(const char* path) : BNode() { SetTo(path); }
 
 BNode::~BNode() { BNode::Unset(); }
 
-status_t BNode::SetTo(const entry_ref* ref) { return Open(ref, O_PATH, true); }
+status_t BNode::SetTo(const entry_ref* ref) { return Open(ref, O_PATH, false); }
 
-status_t BNode::SetTo(const BEntry* entry) { return Open(entry, O_PATH, true); }
+status_t BNode::SetTo(const BEntry* entry) { return Open(entry, O_PATH, false); }
 
-status_t BNode::SetTo(const char* path) { return Open(path, O_PATH, true); }
+status_t BNode::SetTo(const char* path) { return Open(path, O_PATH, false); }
 
 void BNode::Unset()
 {
@@ -44,26 +44,37 @@ status_t BNode::Fail(status_t status)
 	return fStatus = status;
 }
 
-status_t BNode::Open(const char* path, int flags, bool directoryAllowed)
+status_t BNode::Open(const char* path, int flags, bool regularOnly)
 {
 	Unset();
 	if (path == NULL || path[0] == '\0')
 		return Fail(B_BAD_VALUE);
+	// Opening a FIFO waits for its other end, and a terminal may become ours:
+	// what must be a regular file is opened so that neither happens, and looked at first.
+	int openFlags = flags | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
 	// Files are created readable by everyone, writable by the owner, less the umask.
-	int fd = open(path, flags | O_CLOEXEC, 0644);
-	if (fd < 0)
+	int fd = open(path, openFlags, 0644);
+	if (fd < 0) {
+		// A FIFO with no reader refuses a writer that does not wait.
+		if (regularOnly && errno == ENXIO)
+			return Fail(B_BAD_TYPE);
 		return Fail(status_for_errno(errno));
+	}
 	fDescriptor = fd;
 	fFlags = flags;
 	struct stat st;
 	if (fstat(fd, &st) != 0)
 		return Fail(status_for_errno(errno));
-	if (!directoryAllowed && S_ISDIR(st.st_mode))
+	if (regularOnly && S_ISDIR(st.st_mode))
 		return Fail(B_IS_A_DIRECTORY);
+	if (regularOnly && !S_ISREG(st.st_mode))
+		return Fail(B_BAD_TYPE);
+	if (regularOnly && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+		return Fail(status_for_errno(errno));
 	return fStatus = B_OK;
 }
 
-status_t BNode::Open(const entry_ref* ref, int flags, bool directoryAllowed)
+status_t BNode::Open(const entry_ref* ref, int flags, bool regularOnly)
 {
 	if (ref == NULL)
 		return Fail(B_BAD_VALUE);
@@ -71,16 +82,16 @@ status_t BNode::Open(const entry_ref* ref, int flags, bool directoryAllowed)
 	status_t status = BPrivate::path_for_ref(ref->device, ref->directory, ref->name, &path);
 	if (status != B_OK)
 		return Fail(status);
-	return Open(path.c_str(), flags, directoryAllowed);
+	return Open(path.c_str(), flags, regularOnly);
 }
 
-status_t BNode::Open(const BEntry* entry, int flags, bool directoryAllowed)
+status_t BNode::Open(const BEntry* entry, int flags, bool regularOnly)
 {
 	BPath path;
 	status_t status = entry == NULL ? B_BAD_VALUE : entry->GetPath(&path);
 	if (status != B_OK)
 		return Fail(status);
-	return Open(path.Path(), flags, directoryAllowed);
+	return Open(path.Path(), flags, regularOnly);
 }
 
 status_t BNode::GetStat(struct stat* st) const

@@ -25,10 +25,12 @@ public:
 
 protected:
 	// Drops the node held, then opens the one named with the open(2) flags and
-	// keeps it. Directories are refused with B_IS_A_DIRECTORY unless allowed.
-	status_t Open(const char* path, int flags, bool directoryAllowed);
-	status_t Open(const entry_ref* ref, int flags, bool directoryAllowed);
-	status_t Open(const BEntry* entry, int flags, bool directoryAllowed);
+	// keeps it. With regularOnly anything but a regular file is refused, never
+	// waited for: a directory with B_IS_A_DIRECTORY, a FIFO, device or socket
+	// with B_BAD_TYPE.
+	status_t Open(const char* path, int flags, bool regularOnly);
+	status_t Open(const entry_ref* ref, int flags, bool regularOnly);
+	status_t Open(const BEntry* entry, int flags, bool regularOnly);
 
 	// Drops the node held and makes status what InitCheck reports.
 	status_t Fail(status_t status);
