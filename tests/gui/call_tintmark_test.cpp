@@ -1,15 +1,56 @@
 // Applying the colours: the command line the tool gets, the sum rules, and the
 // colour script left behind, through real files under a temporary home.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
+#include "OddFiles.h"
 #include "ProgramRun.h"
 
 namespace {
 
 using namespace tmtest;
+
+// While it lives, every descriptor but one is taken, under a low limit: a file can
+// still be opened, a pipe (two descriptors) cannot. What it takes closes on exec, so
+// the programs started meanwhile have descriptors of their own.
+class DescriptorsUsedUp {
+public:
+	DescriptorsUsedUp()
+	{
+		getrlimit(RLIMIT_NOFILE, &fBefore);
+		int highest = 2;
+		for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+			highest = std::max(highest, std::stoi(entry.path().filename().string()));
+		struct rlimit low = {rlim_t(highest + 16), fBefore.rlim_max};
+		EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+		for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+			fTaken.push_back(fd);
+		EXPECT_FALSE(fTaken.empty());
+		if (!fTaken.empty()) {
+			close(fTaken.back());
+			fTaken.pop_back();
+		}
+	}
+
+	~DescriptorsUsedUp()
+	{
+		for (int fd : fTaken)
+			close(fd);
+		setrlimit(RLIMIT_NOFILE, &fBefore);
+	}
+
+private:
+	struct rlimit fBefore;
+	std::vector<int> fTaken;
+};
 
 class CallTintmarkTest : public ::testing::Test {
 protected:
@@ -52,6 +93,15 @@ protected:
 	}
 
 	StandInTools& Tools() { return home->Tools(); }
+
+	// The names in a folder: nothing may be left beside the script.
+	static std::set<std::string> Names(const std::string& folder)
+	{
+		std::set<std::string> names;
+		for (const auto& entry : std::filesystem::directory_iterator(folder))
+			names.insert(entry.path().filename().string());
+		return names;
+	}
 
 	std::unique_ptr<TestHome> home;
 	std::unique_ptr<ProgramRun> run;
@@ -126,6 +176,26 @@ TEST_F(CallTintmarkTest, OnlyAShortHexadecimalWordIsUsedAsTheSum)
 	EXPECT_EQ(Tools().LastToolLine(), tool_line(default_prefs(), "none"));
 }
 
+// When md5sum cannot be started, the one line on standard error says so, and the
+// call goes on: the tool runs with "-sum none" and the script is written.
+TEST_F(CallTintmarkTest, AnMd5sumThatCannotStartIsReportedOnStandardError)
+{
+	Start();
+	std::filesystem::remove(home->ScriptPath());
+	size_t sums = Tools().SumArguments().size();
+	testing::internal::CaptureStderr();
+	{
+		DescriptorsUsedUp taken;
+		ApplyColors(default_prefs());
+	}
+	const std::string said = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(said, "Error executing md5sum.\n");
+	EXPECT_EQ(said.size(), 24u);
+	EXPECT_EQ(Tools().SumArguments().size(), sums) << "md5sum ran";
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(default_prefs(), "none"));
+	EXPECT_EQ(ScriptLine(), tool_line(default_prefs(), "none"));
+}
+
 TEST_F(CallTintmarkTest, TheScriptBecomesOwnerExecutableAndKeepsItsOtherBits)
 {
 	struct Case {
@@ -141,6 +211,116 @@ TEST_F(CallTintmarkTest, TheScriptBecomesOwnerExecutableAndKeepsItsOtherBits)
 		struct stat st;
 		ASSERT_EQ(stat(home->ScriptPath().c_str(), &st), 0);
 		EXPECT_EQ(st.st_mode & 07777, c.after);
+	}
+}
+
+// A new script takes what a new file gets, 0644 less the umask, and owner-execute.
+TEST_F(CallTintmarkTest, ANewScriptTakesTheUmaskAndBecomesOwnerExecutable)
+{
+	Start();
+	for (mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+		SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+		std::filesystem::remove(home->ScriptPath());
+		mode_t old = umask(mask);
+		ApplyColors(default_prefs());
+		umask(old);
+		struct stat st;
+		ASSERT_EQ(stat(home->ScriptPath().c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 07777, ((0644 & ~mask) | 0100));
+	}
+}
+
+// The script is replaced by a new file renamed over it, so that a run killed midway
+// leaves the old script or the new one: a reader of the old one still reads it whole.
+TEST_F(CallTintmarkTest, TheScriptIsReplacedWholeNotRewrittenInPlace)
+{
+	Start();
+	const std::string old = read_whole(home->ScriptPath());
+	ASSERT_EQ(old, "#!/bin/sh\n" + tool_line(default_prefs()));
+	int reader = open(home->ScriptPath().c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	TMGUIPrefs colors = default_prefs();
+	colors.frame_color = {1, 2, 3, 4};
+	ApplyColors(colors);
+	std::string seen(old.size() + 1, '\0');
+	EXPECT_EQ(pread(reader, seen.data(), seen.size(), 0), ssize_t(old.size()));
+	close(reader);
+	EXPECT_EQ(seen.substr(0, old.size()), old);
+	EXPECT_EQ(ScriptLine(), tool_line(colors));
+	EXPECT_EQ(Names(home->Config() + "/bin"), std::set<std::string>{"SetTintmarkColors.sh"});
+}
+
+// A script that is a link the user made: the file it leads to is replaced in the
+// same way, with its own bits and owner-execute, and the link stays a link.
+TEST_F(CallTintmarkTest, AScriptThatIsALinkIsWrittenAtItsTarget)
+{
+	Start();
+	const std::string folder = home->Home() + "/dotfiles";
+	std::filesystem::create_directory(folder);
+	const std::string target = folder + "/colours.sh";
+	std::ofstream(target) << "#!/bin/sh\necho old\n";
+	ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+	std::filesystem::remove(home->ScriptPath());
+	// Relative, as a user's link often is.
+	std::filesystem::create_symlink("../../dotfiles/colours.sh", home->ScriptPath());
+
+	TMGUIPrefs colors = default_prefs();
+	colors.active_tab_color = {9, 8, 7, 6};
+	ApplyColors(colors);
+	EXPECT_TRUE(std::filesystem::is_symlink(home->ScriptPath()));
+	EXPECT_EQ(std::filesystem::read_symlink(home->ScriptPath()), "../../dotfiles/colours.sh");
+	EXPECT_EQ(read_whole(target), "#!/bin/sh\n" + tool_line(colors));
+	struct stat st;
+	ASSERT_EQ(stat(target.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0740u);
+	EXPECT_EQ(Names(folder), std::set<std::string>{"colours.sh"});
+	EXPECT_EQ(Names(home->Config() + "/bin"), std::set<std::string>{"SetTintmarkColors.sh"});
+}
+
+// What cannot be written as the script is given up without a word, and without
+// waiting: the tool has run, and the thing in the script's place is left as it was.
+TEST_F(CallTintmarkTest, AScriptThatIsNoFileIsGivenUpAtOnce)
+{
+	struct Case {
+		const char* what;
+		std::function<bool(const std::string& path)> make;  // false: cannot be made here
+	};
+	const Case cases[] = {
+		{"a FIFO no one reads", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+		{"a folder", [](const std::string& path) { return std::filesystem::create_directory(path); }},
+		{"a device", make_device},
+		{"a link to a FIFO",
+			[this](const std::string& path) {
+				std::string fifo = home->Root() + "/fifo";
+				std::filesystem::create_symlink(fifo, path);
+				return mkfifo(fifo.c_str(), 0644) == 0;
+			}},
+		{"a link that leads nowhere",
+			[this](const std::string& path) {
+				std::filesystem::create_symlink(home->Root() + "/nowhere", path);
+				return true;
+			}},
+	};
+	Start();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::filesystem::remove(home->ScriptPath());
+		// Only a device can be beyond this user's rights to make.
+		if (!c.make(home->ScriptPath()))
+			continue;
+		struct stat before;
+		ASSERT_EQ(lstat(home->ScriptPath().c_str(), &before), 0);
+		size_t runs = Tools().ToolRuns();
+		ApplyColors(default_prefs());
+		EXPECT_EQ(Tools().ToolRuns(), runs + 1);
+		EXPECT_FALSE(alert_shown());
+		struct stat after;
+		ASSERT_EQ(lstat(home->ScriptPath().c_str(), &after), 0);
+		EXPECT_EQ(after.st_ino, before.st_ino);
+		EXPECT_EQ(after.st_mode, before.st_mode);
+		EXPECT_EQ(Names(home->Config() + "/bin"), std::set<std::string>{"SetTintmarkColors.sh"});
+		std::filesystem::remove_all(home->ScriptPath());
+		std::filesystem::remove(home->Root() + "/fifo");
 	}
 }
 
