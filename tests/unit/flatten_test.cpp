@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -859,6 +860,7 @@ TEST(Unflatten, AStreamHoldsAMessageOfAtMostOneMebibyte)
 #endif
 #endif
 
+#ifndef TM_SANITIZED
 // Under a memory limit, reads a message too big to copy; exits 0 when that gave
 // B_NO_MEMORY and left the message empty.
 [[noreturn]] void unflatten_beyond_the_memory_limit()
@@ -881,6 +883,7 @@ TEST(Unflatten, AStreamHoldsAMessageOfAtMostOneMebibyte)
 		message.Unflatten(reinterpret_cast<const char*>(bytes.data()), ssize_t(bytes.size()));
 	_exit(status == B_NO_MEMORY && message.IsEmpty() && message.what == 0 ? 0 : 1);
 }
+#endif
 
 // Running out of memory while reading is a status, never an exception.
 TEST(UnflattenDeathTest, RunningOutOfMemoryIsAStatus)
@@ -1007,6 +1010,13 @@ TEST_F(MessageDump, ReportsAMissingFileAndBadUsage)
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.out, "");
 	EXPECT_EQ(result.err, "msgdump: " + missing + ": No such file or directory\n");
+
+	// A FIFO is refused at once, not waited on for a writer.
+	std::string fifo = (fFolder / "fifo").string();
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	result = Run({fifo});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.err, "msgdump: " + fifo + ": Not a regular file\n");
 
 	result = Run({});
 	EXPECT_EQ(result.status, 2);

@@ -13,6 +13,7 @@ const char* reason(status_t status)
 		case B_ENTRY_NOT_FOUND: return "No such file or directory";
 		case B_PERMISSION_DENIED: return "Permission denied";
 		case B_IS_A_DIRECTORY: return "Is a directory";
+		case B_BAD_TYPE: return "Not a regular file";
 		case B_NOT_A_DIRECTORY: return "Not a directory";
 		case B_NAME_TOO_LONG: return "File name too long";
 		case B_LINK_LIMIT: return "Too many levels of symbolic links";

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <new>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -172,8 +172,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			Zoom();
 			return;
 		case B_MINIMIZE: {
-			bool minimize = true;
-			message->FindBool("minimize", &minimize);
+			// Without the field the request is to minimise.
+			bool minimize;
+			if (message->FindBool("minimize", &minimize) != B_OK)
+				minimize = true;
 			Minimize(minimize);
 			return;
 		}
