@@ -11,6 +11,7 @@
 #include <Messenger.h>
 #include <OS.h>
 #include <Path.h>
+#include <SymLink.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,18 +49,37 @@ bool is_usable_sum(const char* word)
 	return true;
 }
 
+// Where the script is written: through a link the user made, the file it leads to,
+// which is made if it is missing.
+status_t locate_script(const char* path, BEntry* script)
+{
+	status_t status = script->SetTo(path);
+	if (status != B_OK || !script->IsSymLink())
+		return status;
+	BSymLink link(script);
+	BEntry parent;
+	BPath folder, target;
+	if ((status = script->GetParent(&parent)) != B_OK || (status = folder.SetTo(&parent)) != B_OK)
+		return status;
+	ssize_t length = link.MakeLinkedPath(folder.Path(), &target);
+	if (length < 0)
+		return status_t(length);
+	// A link to a link is followed to its end, which must then exist.
+	return script->SetTo(target.Path(), true);
+}
+
 // The script is replaced whole: written to a new file beside it and renamed over
 // it, so that a crash leaves the old script or the new one, never half of one.
-// Through a link the user made it is the link's target that is replaced, and the
-// link stays. A script that cannot be written (not a regular file, no right to
-// write it, no bin folder, a link leading nowhere) is given up.
+// Through a link the link's target is replaced, and the link stays. A script that
+// cannot be written (not a regular file, no right to write it, no bin folder) is
+// given up.
 void write_script(const char* path, const char* line)
 {
-	BEntry script(path, true);
+	BEntry script;
 	BPath folder;
 	char leaf[B_FILE_NAME_LENGTH];
 	BEntry parent;
-	if (script.InitCheck() != B_OK || script.GetName(leaf) != B_OK
+	if (locate_script(path, &script) != B_OK || script.GetName(leaf) != B_OK
 		|| script.GetParent(&parent) != B_OK || folder.SetTo(&parent) != B_OK)
 		return;
 

@@ -275,6 +275,16 @@ TEST_F(CallTintmarkTest, AScriptThatIsALinkIsWrittenAtItsTarget)
 	EXPECT_EQ(st.st_mode & 07777, 0740u);
 	EXPECT_EQ(Names(folder), std::set<std::string>{"colours.sh"});
 	EXPECT_EQ(Names(home->Config() + "/bin"), std::set<std::string>{"SetTintmarkColors.sh"});
+
+	// A link to a file not made yet: the file is made, as a new script is.
+	std::filesystem::remove(target);
+	ApplyColors(default_prefs());
+	EXPECT_TRUE(std::filesystem::is_symlink(home->ScriptPath()));
+	EXPECT_EQ(read_whole(target), "#!/bin/sh\n" + tool_line(default_prefs()));
+	mode_t mask = umask(0);
+	umask(mask);
+	ASSERT_EQ(stat(target.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, ((0644 & ~mask) | 0100));
 }
 
 // What cannot be written as the script is given up without a word, and without
@@ -294,11 +304,6 @@ TEST_F(CallTintmarkTest, AScriptThatIsNoFileIsGivenUpAtOnce)
 				std::string fifo = home->Root() + "/fifo";
 				std::filesystem::create_symlink(fifo, path);
 				return mkfifo(fifo.c_str(), 0644) == 0;
-			}},
-		{"a link that leads nowhere",
-			[this](const std::string& path) {
-				std::filesystem::create_symlink(home->Root() + "/nowhere", path);
-				return true;
 			}},
 	};
 	Start();

@@ -5,6 +5,7 @@
 #include <FindDirectory.h>
 #include <Node.h>
 #include <Path.h>
+#include <SymLink.h>
 
 #include <gtest/gtest.h>
 
@@ -740,6 +741,58 @@ TEST_F(StorageTest, NodeFollowsLinksAndReportsItsStat)
 	EXPECT_EQ(node.SetTo((const char*)NULL), B_BAD_VALUE);
 	EXPECT_EQ(node.SetTo((const entry_ref*)NULL), B_BAD_VALUE);
 	EXPECT_EQ(node.SetTo((const BEntry*)NULL), B_BAD_VALUE);
+}
+
+// A link itself: what it says and where that leads, whether or not it exists there.
+TEST_F(StorageTest, SymLinkReadsItselfAndMakesTheLinkedPath)
+{
+	fs::create_directories(In("dir/sub"));
+	Put(In("dir/file"), "x");
+	fs::create_symlink("../file", In("dir/sub/relative"));
+	fs::create_symlink(In("dir/file"), In("absolute"));
+	fs::create_symlink("missing", In("dir/dangling"));
+
+	struct Case {
+		const char* link;
+		const char* contents;
+		bool absolute;
+		std::string folder;  // the link's folder, as a caller gives it
+		std::string leadsTo;
+	};
+	const Case cases[] = {
+		{"dir/sub/relative", "../file", false, In("dir/sub"), In("dir/file")},
+		{"absolute", nullptr, true, fRoot, In("dir/file")},
+		{"dir/dangling", "missing", false, In("dir"), In("dir/missing")},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.link);
+		BSymLink link(In(c.link).c_str());
+		ASSERT_EQ(link.InitCheck(), B_OK);
+		EXPECT_TRUE(link.IsSymLink());
+		std::string contents = c.contents ? c.contents : In("dir/file");
+		char buffer[B_PATH_NAME_LENGTH];
+		EXPECT_EQ(link.ReadLink(buffer, sizeof(buffer)), ssize_t(contents.size()));
+		EXPECT_EQ(std::string(buffer), contents);
+		EXPECT_EQ(link.IsAbsolute(), c.absolute);
+		BPath path;
+		EXPECT_EQ(link.MakeLinkedPath(c.folder.c_str(), &path), ssize_t(c.leadsTo.size()));
+		EXPECT_STREQ(path.Path(), c.leadsTo.c_str());
+	}
+
+	// Contents cut to the buffer, still terminated; the whole length is returned.
+	BSymLink link(In("dir/sub/relative").c_str());
+	char small[4];
+	EXPECT_EQ(link.ReadLink(small, sizeof(small)), 7);
+	EXPECT_STREQ(small, "../");
+	// A link's own bits cannot be set: through the node they would change its target's.
+	EXPECT_EQ(link.SetPermissions(0600), B_UNSUPPORTED);
+	EXPECT_EQ(fs::status(In("dir/file")).permissions(), fs::perms(0644));
+
+	BEntry entry(In("absolute").c_str());
+	EXPECT_EQ(link.SetTo(&entry), B_OK);
+	EXPECT_EQ(link.SetTo(In("dir/file").c_str()), B_BAD_VALUE);
+	EXPECT_EQ(link.ReadLink(small, sizeof(small)), B_BAD_VALUE);
+	EXPECT_EQ(link.SetTo(In("nothing").c_str()), B_ENTRY_NOT_FOUND);
 }
 
 // BFile ----------------------------------------------------------------------------
