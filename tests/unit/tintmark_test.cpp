@@ -91,6 +91,13 @@ std::string read_file(const fs::path& path)
 	return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string flattened(const BMessage& message)
+{
+	std::string bytes(size_t(message.FlattenedSize()), '\0');
+	EXPECT_EQ(message.Flatten(bytes.data(), ssize_t(bytes.size())), B_OK);
+	return bytes;
+}
+
 int count_lines(const std::string& text)
 {
 	int lines = 0;
@@ -433,6 +440,13 @@ TEST_F(TintmarkTest, FileHoldsOneMessageWithTheSixFixedSizeColours)
 	// The checksum (bytes 4 to 7) is the flattener's business.
 	EXPECT_EQ(bytes.substr(0, 4), expected.substr(0, 4));
 	EXPECT_EQ(bytes.substr(8), expected.substr(8));
+
+	// The tool writes without libbe: what it writes, checksum included, is what the
+	// message kit writes for the same six fields.
+	BMessage same(0);
+	for (const auto& field : kFields)
+		same.AddData(field.name, B_RGB_COLOR_TYPE, field.rgba, 4, true, 1);
+	EXPECT_EQ(bytes, flattened(same));
 }
 
 TEST_F(TintmarkTest, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
@@ -549,13 +563,6 @@ void write_bytes(const fs::path& path, const std::string& bytes)
 {
 	fs::create_directories(path.parent_path());
 	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string flattened(const BMessage& message)
-{
-	std::string bytes(size_t(message.FlattenedSize()), '\0');
-	EXPECT_EQ(message.Flatten(bytes.data(), ssize_t(bytes.size())), B_OK);
-	return bytes;
 }
 
 // A message like Tintmark's; with a field name, that field is made by change instead.
