@@ -101,13 +101,14 @@ status_t find_screens_folder(bool create, std::string* folder, std::string* why)
 		std::string base = std::string(runtime) + "/tintmark";
 		steps = {base, base + "/" + home_key(resolved)};
 	} else {
-		// The state folders of the XDG rules, made private as they say when missing.
-		std::string state = std::string(resolved) + "/.local";
-		for (const std::string& parent : {state, state + "/state"}) {
-			if (create)
-				mkdir(parent.c_str(), 0700);
+		// The XDG state folder, made private as its rules say when missing; what fails
+		// here shows when its tintmark folder is made.
+		std::string local = std::string(resolved) + "/.local";
+		if (create) {
+			mkdir(local.c_str(), 0700);
+			mkdir((local + "/state").c_str(), 0700);
 		}
-		steps = {state + "/state/tintmark"};
+		steps = {local + "/state/tintmark"};
 	}
 	for (const std::string& step : steps) {
 		status = private_folder(step, create, why);
