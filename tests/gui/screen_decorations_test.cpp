@@ -141,7 +141,7 @@ TEST(Decorations, AScreenWithoutARefreshFolderSaysSoInOneLine)
 		show_window(BRect(100, 100, 399, 299), "Unreached");
 		bool idle = headless::wait_until_idle();
 		said = testing::internal::GetCapturedStderr();
-		ASSERT_TRUE(idle);
+		EXPECT_TRUE(idle);
 		expect_decoration("Unreached", DecoratorColors::Defaults(), true);
 	}
 	if (old != nullptr)
