@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace BPrivate {
 
@@ -53,6 +54,11 @@ Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	fDesktopColor(make_color(51, 102, 152))
 {
 	fScreen.Resize(width, height, PixelBuffer::Pack(fDesktopColor));
+	// The screen still runs, but a colour change would pass it by unseen: say so.
+	if (fRefresh->InitCheck() != B_OK) {
+		fprintf(stderr, "Be screen: Tintmark can't reach this screen: %s\n",
+			fRefresh->Why().c_str());
+	}
 	load_decorator_colors(&fColors);
 	fWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }

@@ -1,6 +1,7 @@
 // The application object's life: start-up with and without settings, the refs
 // and save requests of the file panels, and the settings file written at the end;
 // and the built executable with its resources.
+#include <DecoratorColors.h>
 #include <Window.h>
 
 #include <signal.h>
@@ -247,6 +248,39 @@ TEST_F(AppTest, WithoutASettingsFolderNothingIsReadOrWritten)
 	run->Quit();
 	EXPECT_EQ(Tools().ToolRuns(), 2u);
 	EXPECT_FALSE(std::filesystem::exists(home->Config() + "/settings"));
+}
+
+// The same with the real Tintmark on the command path: the colours reach the screen, and
+// the settings folder is still missing once the program has ended.
+TEST_F(AppTest, WithTheRealToolAndNoSettingsFolderTheFolderStaysMissing)
+{
+	HomeLayout layout;
+	layout.settings = false;
+	MakeHome(layout);
+	const char* build = getenv("TM_BINARY_DIR");
+	ASSERT_NE(build, nullptr) << "TM_BINARY_DIR names the build folder";
+	const std::string tool = Tools().Dir() + "/Tintmark";
+	std::filesystem::remove(tool);
+	std::filesystem::create_symlink(std::string(build) + "/tools/tintmark/Tintmark", tool);
+	// An earlier session's colours, so that the screen shows the defaults only once the
+	// tool has run.
+	DecoratorColors earlier = DecoratorColors::Defaults();
+	earlier.active_tab = make_color(0x20, 0x40, 0xc0);
+	ASSERT_EQ(save_decorator_colors(earlier), B_OK);
+
+	run = std::make_unique<ProgramRun>();
+	ASSERT_TRUE(run->Started()) << "an alert at start-up?";
+	EXPECT_TRUE(headless::wait_for([] {
+		headless::window_info info;
+		return headless::find_window(kWindowTitle, &info)
+			&& same_rgb(headless::pixel(int32(info.close_box.right + 4), int32(center(info.tab).y)),
+				DecoratorColors::Defaults().active_tab);
+	})) << "the editor's tab never took the default colour";
+	run->Quit();
+	EXPECT_FALSE(std::filesystem::exists(home->Config() + "/settings"));
+	DecoratorColors applied;
+	EXPECT_EQ(load_decorator_colors(&applied), B_OK);
+	EXPECT_EQ(applied, DecoratorColors::Defaults());
 }
 
 TEST_F(AppTest, WithoutAHomeTheDefaultsApplyAndOnlyTheScriptIsMissed)

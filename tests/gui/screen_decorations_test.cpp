@@ -1,6 +1,7 @@
 // The decorator as a user sees it: the six colours on an active and an inactive window,
-// a refresh by the real Tintmark tool repainting every decoration, windows shown with
-// their tab off the screen, and a process without a screen.
+// a refresh by the real Tintmark tool repainting every decoration, a screen that the tool
+// cannot reach, windows shown with their tab off the screen, and a process without a
+// screen.
 #include <Screen.h>
 #include <View.h>
 #include <Window.h>
@@ -10,6 +11,8 @@
 #include "HeadlessScreen.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace tmtest;
@@ -117,6 +120,37 @@ TEST(Decorations, SixColoursOnActiveAndInactiveWindowsFollowARefresh)
 	ASSERT_TRUE(headless::wait_until_idle());
 	expect_decoration("Front Window", changed, true);
 	expect_decoration("Back Window", changed, false);
+}
+
+// A screen that finds no private folder for its refresh socket still comes up, with the
+// colours of the moment, and says once on standard error that Tintmark can't reach it.
+TEST(Decorations, AScreenWithoutARefreshFolderSaysSoInOneLine)
+{
+	char pattern[] = "/tmp/tm-runtime-XXXXXX";
+	const std::string runtime = mkdtemp(pattern);
+	// The runtime folder is the user's and private, but the platform's name in it is taken.
+	std::ofstream(runtime + "/tintmark") << "not a folder\n";
+	const char* old = getenv("XDG_RUNTIME_DIR");
+	const std::string oldRuntime = old != nullptr ? old : "";
+	setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+	testing::internal::CaptureStderr();
+	std::string said;
+	{
+		HeadlessScreen screen;
+		show_window(BRect(100, 100, 399, 299), "Unreached");
+		bool idle = headless::wait_until_idle();
+		said = testing::internal::GetCapturedStderr();
+		EXPECT_TRUE(idle);
+		expect_decoration("Unreached", DecoratorColors::Defaults(), true);
+	}
+	if (old != nullptr)
+		setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+	else
+		unsetenv("XDG_RUNTIME_DIR");
+	std::filesystem::remove_all(runtime);
+	EXPECT_EQ(said, "Be screen: Tintmark can't reach this screen: " + runtime
+		+ "/tintmark is not a folder\n");
 }
 
 TEST(Decorations, ZoomBoxOnlyWhereZoomable)

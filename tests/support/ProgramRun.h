@@ -45,9 +45,7 @@ struct HomeLayout {
 	bool config = true;    // home/config
 	bool settings = true;  // home/config/settings
 	bool bin = true;       // home/config/bin
-	// home/config is a plain file: no user directory can be found under it. (With a
-	// screen, the window server makes the settings folder for its refresh channel,
-	// so a missing one does not stay missing.)
+	// home/config is a plain file: no user directory can be found under it.
 	bool configIsFile = false;
 };
 

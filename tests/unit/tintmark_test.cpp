@@ -1,8 +1,10 @@
-// The decoration tool run as a process, the decorator settings file it writes, and
-// the refresh channel from the tool to the screens. Every test has its own HOME.
+// The decoration tool run as a process, the decorator colours file it writes, the
+// refresh channel from the tool to the screens, and the folder they share. Every test
+// has its own HOME and runtime folder.
 #include <DecoratorColors.h>
 #include <Message.h>
 #include <RefreshChannel.h>
+#include <ScreensFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,13 @@ std::string read_file(const fs::path& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string flattened(const BMessage& message)
+{
+	std::string bytes(size_t(message.FlattenedSize()), '\0');
+	EXPECT_EQ(message.Flatten(bytes.data(), ssize_t(bytes.size())), B_OK);
+	return bytes;
 }
 
 int count_lines(const std::string& text)
@@ -187,9 +196,7 @@ protected:
 		setenv("HOME", home.c_str(), 1);
 	}
 
-	fs::path SettingsFolder() const { return fHome / "config/settings"; }
-	fs::path SettingsFile() const { return SettingsFolder() / "Tintmark_Decorator"; }
-	// Where the screens' sockets go: the runtime folder is private to each test too.
+	// The runtime folder is private to each test too.
 	void SetRuntime(const fs::path& runtime)
 	{
 		fs::create_directories(runtime);
@@ -197,12 +204,16 @@ protected:
 		setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 	}
 
+	// Where the colours file and the screens' sockets go; made when missing.
 	fs::path ScreensFolder() const
 	{
 		std::string folder;
-		EXPECT_EQ(refresh_screens_folder(&folder), B_OK);
+		EXPECT_EQ(find_screens_folder(true, &folder), B_OK);
 		return folder;
 	}
+	fs::path ColorsFile() const { return ScreensFolder() / "Tintmark_Decorator"; }
+	// Where the folder goes when the runtime folder will not do.
+	fs::path StateFolder() const { return fHome / ".local/state/tintmark"; }
 
 	RunResult Run(const Args& args)
 	{
@@ -304,12 +315,11 @@ const BadCommandLine kBadCommandLines[] = {
 TEST_F(TintmarkTest, BadCommandLinesGetOneUsageLineAndChangeNothing)
 {
 	ASSERT_EQ(save_decorator_colors(some_colors()), B_OK);
-	const std::string before = read_file(SettingsFile());
+	const std::string before = read_file(ColorsFile());
 	struct stat info;
-	ASSERT_EQ(stat(SettingsFile().c_str(), &info), 0);
+	ASSERT_EQ(stat(ColorsFile().c_str(), &info), 0);
 	RefreshListener screen;
 	ASSERT_EQ(screen.InitCheck(), B_OK);
-	const std::set<std::string> settings = list_folder(SettingsFolder());
 	const std::set<std::string> screens = list_folder(ScreensFolder());
 
 	for (const BadCommandLine& bad : kBadCommandLines) {
@@ -322,10 +332,9 @@ TEST_F(TintmarkTest, BadCommandLinesGetOneUsageLineAndChangeNothing)
 		EXPECT_EQ(result.out, "");
 
 		struct stat now;
-		ASSERT_EQ(stat(SettingsFile().c_str(), &now), 0);
-		EXPECT_EQ(now.st_ino, info.st_ino) << "the settings file was replaced";
-		EXPECT_EQ(read_file(SettingsFile()), before);
-		EXPECT_EQ(list_folder(SettingsFolder()), settings);
+		ASSERT_EQ(stat(ColorsFile().c_str(), &now), 0);
+		EXPECT_EQ(now.st_ino, info.st_ino) << "the colours file was replaced";
+		EXPECT_EQ(read_file(ColorsFile()), before);
 		EXPECT_EQ(list_folder(ScreensFolder()), screens);
 		EXPECT_FALSE(screen.Drain()) << "a refresh was sent";
 	}
@@ -336,6 +345,7 @@ TEST_F(TintmarkTest, BadCommandLineCreatesNoFolder)
 	RunResult result = Run(without(default_args(), "-frame"));
 	EXPECT_EQ(result.status, 2);
 	EXPECT_TRUE(list_folder(fHome).empty());
+	EXPECT_TRUE(list_folder(fTemporary / "run").empty());
 }
 
 struct GoodCommandLine {
@@ -371,12 +381,29 @@ TEST_F(TintmarkTest, GoodCommandLinesWriteTheSixColours)
 		EXPECT_EQ(load_decorator_colors(&read), B_OK);
 		EXPECT_EQ(read, good.colors);
 	}
+	// The colours are the platform's: nothing lands among the user's Be settings.
+	EXPECT_TRUE(list_folder(fHome).empty());
+}
+
+TEST_F(TintmarkTest, AScreenStartedLaterFindsTheLastColours)
+{
+	{
+		RefreshListener screen;
+		ASSERT_EQ(screen.InitCheck(), B_OK);
+		ASSERT_EQ(Run(replacing(default_args(), "-frame", "123456")).status, 0);
+	}
+	// The last screen of the home has gone, and the colours have stayed for the next.
+	RefreshListener later;
+	ASSERT_EQ(later.InitCheck(), B_OK);
+	DecoratorColors read;
+	EXPECT_EQ(load_decorator_colors(&read), B_OK);
+	EXPECT_EQ(read.frame, make_color(0x12, 0x34, 0x56));
 }
 
 TEST_F(TintmarkTest, FileHoldsOneMessageWithTheSixFixedSizeColours)
 {
 	ASSERT_EQ(Run(default_args()).status, 0);
-	const std::string bytes = read_file(SettingsFile());
+	const std::string bytes = read_file(ColorsFile());
 
 	BMessage message;
 	ASSERT_EQ(message.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK);
@@ -413,21 +440,28 @@ TEST_F(TintmarkTest, FileHoldsOneMessageWithTheSixFixedSizeColours)
 	// The checksum (bytes 4 to 7) is the flattener's business.
 	EXPECT_EQ(bytes.substr(0, 4), expected.substr(0, 4));
 	EXPECT_EQ(bytes.substr(8), expected.substr(8));
+
+	// The tool writes without libbe: what it writes, checksum included, is what the
+	// message kit writes for the same six fields.
+	BMessage same(0);
+	for (const auto& field : kFields)
+		same.AddData(field.name, B_RGB_COLOR_TYPE, field.rgba, 4, true, 1);
+	EXPECT_EQ(bytes, flattened(same));
 }
 
 TEST_F(TintmarkTest, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
 {
 	ASSERT_EQ(Run(default_args()).status, 0);
 	struct stat first;
-	ASSERT_EQ(stat(SettingsFile().c_str(), &first), 0);
-	const std::string firstBytes = read_file(SettingsFile());
+	ASSERT_EQ(stat(ColorsFile().c_str(), &first), 0);
+	const std::string firstBytes = read_file(ColorsFile());
 	// A reader that opened the file before the next write.
-	int reader = open(SettingsFile().c_str(), O_RDONLY | O_CLOEXEC);
+	int reader = open(ColorsFile().c_str(), O_RDONLY | O_CLOEXEC);
 	ASSERT_GE(reader, 0);
 
 	ASSERT_EQ(Run(replacing(default_args(), "-activetab", "336698")).status, 0);
 	struct stat second;
-	ASSERT_EQ(stat(SettingsFile().c_str(), &second), 0);
+	ASSERT_EQ(stat(ColorsFile().c_str(), &second), 0);
 	// A new file took the name: the old one was never written into.
 	EXPECT_NE(second.st_ino, first.st_ino);
 	EXPECT_EQ(read_all(reader), firstBytes);
@@ -436,34 +470,57 @@ TEST_F(TintmarkTest, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
 	DecoratorColors read;
 	EXPECT_EQ(load_decorator_colors(&read), B_OK);
 	EXPECT_EQ(read.active_tab, make_color(0x33, 0x66, 0x98));
-	EXPECT_EQ(list_folder(SettingsFolder()), std::set<std::string>{"Tintmark_Decorator"});
+	EXPECT_EQ(list_folder(ScreensFolder()), std::set<std::string>{"Tintmark_Decorator"});
 }
+
+// Who can set a case up: root writes anywhere, and only root gives a folder away.
+enum class Runner { anyone, notRoot, root };
+
+bool can_run(Runner runner)
+{
+	return runner == Runner::anyone || (runner == Runner::root) == (geteuid() == 0);
+}
+
+// A uid that is not this process's, for folders another user made.
+const uid_t kOtherUser = 65534;
 
 struct WriteFailure {
 	const char* what;
-	void (*prepare)(const fs::path& home);
-	bool needsPermissions;  // root writes anywhere
+	void (*prepare)(const fs::path& home, const fs::path& folder);
+	Runner runner;
 };
 
 const WriteFailure kWriteFailures[] = {
-	{"home missing", [](const fs::path& home) { fs::remove_all(home); }, false},
-	{"settings folder is a file",
-		[](const fs::path& home) {
-			fs::remove_all(home / "config/settings");
-			std::ofstream(home / "config/settings") << "not a folder";
+	{"home missing", [](const fs::path& home, const fs::path&) { fs::remove_all(home); },
+		Runner::anyone},
+	{"the folder is a file",
+		[](const fs::path&, const fs::path& folder) {
+			fs::remove_all(folder);
+			std::ofstream(folder) << "not a folder";
 		},
-		false},
-	{"settings folder read-only",
-		[](const fs::path& home) {
-			fs::permissions(home / "config/settings", fs::perms::owner_read | fs::perms::owner_exec);
+		Runner::anyone},
+	{"the folder read-only",
+		[](const fs::path&, const fs::path& folder) {
+			fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 		},
-		true},
+		Runner::notRoot},
+	{"the folder open to other users",
+		[](const fs::path&, const fs::path& folder) {
+			fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read
+				| fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+		},
+		Runner::anyone},
+	{"the folder another user's",
+		[](const fs::path&, const fs::path& folder) {
+			ASSERT_EQ(chown(folder.c_str(), kOtherUser, kOtherUser), 0) << strerror(errno);
+		},
+		Runner::root},
 	{"its name taken by a folder",
-		[](const fs::path& home) {
-			fs::remove(home / "config/settings/Tintmark_Decorator");
-			fs::create_directories(home / "config/settings/Tintmark_Decorator/inside");
+		[](const fs::path&, const fs::path& folder) {
+			fs::remove(folder / "Tintmark_Decorator");
+			fs::create_directories(folder / "Tintmark_Decorator/inside");
 		},
-		false},
+		Runner::anyone},
 };
 
 TEST_F(TintmarkTest, WriteFailureGetsOneLineAndExitStatusOne)
@@ -472,44 +529,40 @@ TEST_F(TintmarkTest, WriteFailureGetsOneLineAndExitStatusOne)
 	int index = 0;
 	for (const WriteFailure& failure : kWriteFailures) {
 		SCOPED_TRACE(failure.what);
-		if (failure.needsPermissions && geteuid() == 0)
+		if (!can_run(failure.runner))
 			continue;
 		SetHome(base.parent_path() / ("home" + std::to_string(index++)));
 		fs::create_directory(fHome);
 		// An earlier file, which a failed write must leave as it was.
 		ASSERT_EQ(save_decorator_colors(some_colors()), B_OK);
-		const std::string before = read_file(SettingsFile());
-		failure.prepare(fHome);
-		const bool hadFile = fs::is_regular_file(SettingsFile());
-		const bool hadFolder = fs::is_directory(SettingsFolder());
+		const fs::path folder = ScreensFolder();
+		const fs::path file = folder / "Tintmark_Decorator";
+		const std::string before = read_file(file);
+		failure.prepare(fHome, folder);
+		const bool hadFile = fs::is_regular_file(file);
+		const bool hadFolder = fs::is_directory(folder);
 
 		RunResult result = Run(default_args());
 		EXPECT_EQ(result.status, 1);
 		EXPECT_EQ(count_lines(result.err), 1) << result.err;
-		EXPECT_EQ(result.err.rfind("Tintmark: ", 0), 0u) << result.err;
+		EXPECT_EQ(result.err.rfind("Tintmark: can't write the decorator colours: ", 0), 0u)
+			<< result.err;
 		EXPECT_EQ(result.out, "");
 		if (hadFile) {
-			EXPECT_EQ(read_file(SettingsFile()), before);
+			EXPECT_EQ(read_file(file), before);
 		}
 		if (hadFolder) {
-			EXPECT_EQ(list_folder(SettingsFolder()), std::set<std::string>{"Tintmark_Decorator"});
+			EXPECT_EQ(list_folder(folder), std::set<std::string>{"Tintmark_Decorator"});
 		}
 	}
 }
 
-// --- reading the settings file -----------------------------------------------
+// --- reading the colours file -----------------------------------------------
 
 void write_bytes(const fs::path& path, const std::string& bytes)
 {
 	fs::create_directories(path.parent_path());
 	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string flattened(const BMessage& message)
-{
-	std::string bytes(size_t(message.FlattenedSize()), '\0');
-	EXPECT_EQ(message.Flatten(bytes.data(), ssize_t(bytes.size())), B_OK);
-	return bytes;
 }
 
 // A message like Tintmark's; with a field name, that field is made by change instead.
@@ -563,9 +616,9 @@ TEST_F(TintmarkTest, UnusableFileGivesTheDefaults)
 {
 	for (const UnusableFile& unusable : kUnusableFiles) {
 		SCOPED_TRACE(unusable.what);
-		fs::remove(SettingsFile());
+		fs::remove(ColorsFile());
 		if (std::optional<std::string> bytes = unusable.bytes())
-			write_bytes(SettingsFile(), *bytes);
+			write_bytes(ColorsFile(), *bytes);
 		DecoratorColors read = some_colors();
 		EXPECT_NE(load_decorator_colors(&read), B_OK);
 		EXPECT_EQ(read, DecoratorColors::Defaults());
@@ -632,24 +685,26 @@ TEST_F(TintmarkTest, RefreshRemovesStaleSocketsOnly)
 	ASSERT_EQ(Run(default_args()).status, 0);
 	ASSERT_TRUE(wait_readable(screen.FileDescriptor()));
 	EXPECT_TRUE(screen.Drain());
-	EXPECT_EQ(list_folder(ScreensFolder()),
-		(std::set<std::string>{fs::path(screen.Path()).filename().string(), "notes"}));
+	EXPECT_EQ(list_folder(ScreensFolder()), (std::set<std::string>{
+		fs::path(screen.Path()).filename().string(), "notes", "Tintmark_Decorator"}));
 }
 
 TEST_F(TintmarkTest, ListenerRemovesItsSocket)
 {
 	std::string path;
+	fs::path folder;
 	{
 		RefreshListener screen;
 		ASSERT_EQ(screen.InitCheck(), B_OK);
 		path = screen.Path();
-		EXPECT_EQ(fs::path(path).parent_path(), ScreensFolder());
+		folder = ScreensFolder();
+		EXPECT_EQ(fs::path(path).parent_path(), folder);
 		EXPECT_EQ(fs::path(path).filename().string().rfind(std::to_string(getpid()) + "-", 0), 0u);
 		EXPECT_TRUE(fs::is_socket(path));
-		EXPECT_EQ(fs::status(ScreensFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
+		EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 	}
 	EXPECT_FALSE(fs::exists(path));
-	EXPECT_FALSE(fs::exists(ScreensFolder())) << "the last screen of a home takes its folder along";
+	EXPECT_FALSE(fs::exists(folder)) << "the last screen of a home takes its folder along";
 }
 
 TEST_F(TintmarkTest, SocketPathTooLongFailsCleanly)
@@ -664,6 +719,158 @@ TEST_F(TintmarkTest, SocketPathTooLongFailsCleanly)
 
 	RunResult result = Run(default_args());
 	EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// --- the folder when the runtime folder will not do ----------------------------
+
+struct UnusableRuntime {
+	const char* what;
+	// Given the test's temporary folder; leaves XDG_RUNTIME_DIR as the case has it.
+	void (*prepare)(const fs::path& temporary);
+	Runner runner;
+};
+
+fs::path runtime_folder(const fs::path& temporary, fs::perms perms)
+{
+	fs::path runtime = temporary / "runtime";
+	fs::create_directory(runtime);
+	fs::permissions(runtime, perms);
+	setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+	return runtime;
+}
+
+const UnusableRuntime kUnusableRuntimes[] = {
+	{"unset", [](const fs::path&) { unsetenv("XDG_RUNTIME_DIR"); }, Runner::anyone},
+	{"relative", [](const fs::path&) { setenv("XDG_RUNTIME_DIR", "run", 1); }, Runner::anyone},
+	{"missing",
+		[](const fs::path& temporary) {
+			setenv("XDG_RUNTIME_DIR", (temporary / "absent").c_str(), 1);
+		},
+		Runner::anyone},
+	{"a file",
+		[](const fs::path& temporary) {
+			std::ofstream(temporary / "runtime") << "not a folder";
+			setenv("XDG_RUNTIME_DIR", (temporary / "runtime").c_str(), 1);
+		},
+		Runner::anyone},
+	{"mode 0755",
+		[](const fs::path& temporary) {
+			runtime_folder(temporary, fs::perms::owner_all | fs::perms::group_read
+				| fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+		},
+		Runner::anyone},
+	{"mode 0500",
+		[](const fs::path& temporary) {
+			runtime_folder(temporary, fs::perms::owner_read | fs::perms::owner_exec);
+		},
+		Runner::anyone},
+	{"another user's, as /run/user/0 after su",
+		[](const fs::path& temporary) {
+			fs::path runtime = runtime_folder(temporary, fs::perms::owner_all);
+			ASSERT_EQ(chown(runtime.c_str(), kOtherUser, kOtherUser), 0) << strerror(errno);
+		},
+		Runner::root},
+	{"shared, with the platform's folder made first by another user",
+		[](const fs::path& temporary) {
+			fs::path runtime = runtime_folder(temporary, fs::perms::all | fs::perms::sticky_bit);
+			fs::create_directory(runtime / "tintmark");
+			fs::permissions(runtime / "tintmark", fs::perms::owner_all);
+			ASSERT_EQ(chown((runtime / "tintmark").c_str(), kOtherUser, kOtherUser), 0)
+				<< strerror(errno);
+		},
+		Runner::root},
+};
+
+TEST_F(TintmarkTest, AnUnusableRuntimeFolderGivesAPrivateFolderInTheHome)
+{
+	const fs::path base = fHome;
+	int index = 0;
+	for (const UnusableRuntime& unusable : kUnusableRuntimes) {
+		SCOPED_TRACE(unusable.what);
+		if (!can_run(unusable.runner))
+			continue;
+		SetHome(base.parent_path() / ("home" + std::to_string(index++)));
+		fs::create_directory(fHome);
+		std::error_code ignored;
+		fs::remove_all(fTemporary / "runtime", ignored);
+		unusable.prepare(fTemporary);
+
+		RefreshListener screen;
+		ASSERT_EQ(screen.InitCheck(), B_OK) << screen.Why();
+		const fs::path folder = fs::canonical(fHome) / ".local/state/tintmark";
+		EXPECT_EQ(fs::path(screen.Path()).parent_path(), folder);
+		EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+		RunResult result = Run(default_args());
+		EXPECT_EQ(result.status, 0) << result.err;
+		EXPECT_EQ(result.err, "");
+		ASSERT_TRUE(wait_readable(screen.FileDescriptor()));
+		EXPECT_TRUE(screen.Drain());
+		EXPECT_TRUE(fs::is_regular_file(folder / "Tintmark_Decorator"));
+		if (fs::is_directory(fTemporary / "runtime/tintmark")) {
+			EXPECT_TRUE(list_folder(fTemporary / "runtime/tintmark").empty())
+				<< "something was put into another user's folder";
+		}
+	}
+}
+
+struct UnusableStateFolder {
+	const char* what;
+	void (*prepare)(const fs::path& folder);
+	Runner runner;
+};
+
+const UnusableStateFolder kUnusableStateFolders[] = {
+	{"another user's",
+		[](const fs::path& folder) {
+			fs::create_directories(folder);
+			fs::permissions(folder, fs::perms::owner_all);
+			ASSERT_EQ(chown(folder.c_str(), kOtherUser, kOtherUser), 0) << strerror(errno);
+		},
+		Runner::root},
+	{"open to other users",
+		[](const fs::path& folder) {
+			fs::create_directories(folder);
+			fs::permissions(folder, fs::perms::all);
+		},
+		Runner::anyone},
+	{"a file",
+		[](const fs::path& folder) {
+			fs::create_directories(folder.parent_path());
+			std::ofstream(folder) << "not a folder";
+		},
+		Runner::anyone},
+};
+
+TEST_F(TintmarkTest, WithoutAnyPrivateFolderTheScreenAndTheToolSaySo)
+{
+	unsetenv("XDG_RUNTIME_DIR");
+	const fs::path base = fHome;
+	int index = 0;
+	for (const UnusableStateFolder& unusable : kUnusableStateFolders) {
+		SCOPED_TRACE(unusable.what);
+		if (!can_run(unusable.runner))
+			continue;
+		SetHome(base.parent_path() / ("home" + std::to_string(index++)));
+		fs::create_directory(fHome);
+		unusable.prepare(StateFolder());
+
+		RefreshListener screen;
+		EXPECT_NE(screen.InitCheck(), B_OK);
+		EXPECT_EQ(screen.FileDescriptor(), -1);
+		EXPECT_NE(screen.Why().find(".local/state/tintmark"), std::string::npos) << screen.Why();
+		EXPECT_NE(screen.Why().find("XDG_RUNTIME_DIR is not set"), std::string::npos)
+			<< screen.Why();
+		EXPECT_EQ(screen.Why().find('\n'), std::string::npos);
+
+		RunResult result = Run(default_args());
+		EXPECT_EQ(result.status, 1);
+		EXPECT_EQ(count_lines(result.err), 1) << result.err;
+		EXPECT_EQ(result.err, "Tintmark: can't write the decorator colours: " + screen.Why() + "\n");
+		if (fs::is_directory(StateFolder())) {
+			EXPECT_TRUE(list_folder(StateFolder()).empty());
+		}
+	}
 }
 
 } // namespace

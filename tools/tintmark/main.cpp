@@ -3,9 +3,9 @@
 //   Tintmark -sum WORD -activetab RRGGBB -activetitle RRGGBB -activeborder RRGGBB
 //            -inactivetitle RRGGBB -inactiveborder RRGGBB -frame RRGGBB [-refresh]
 //
-// Writes the six colours to the decorator settings file (creating the user settings
-// directory when it is missing) and, with -refresh, asks every running screen of this
-// user to redraw its decorations. On BeOS the sum named the window server build to
+// Writes the six colours to the decorator colours file in the screens' folder (never
+// among the user's Be settings) and, with -refresh, asks every running screen of this
+// home to redraw its decorations. On BeOS the sum named the window server build to
 // patch; here there is nothing to patch, so it is checked as a word and not used.
 //
 // Exit status: 0 done; 1 the file could not be written or the screens not reached
@@ -13,9 +13,7 @@
 // nothing is written or sent).
 #include <DecoratorColors.h>
 #include <RefreshChannel.h>
-#include <StoragePrivate.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -124,20 +122,6 @@ bool parse_arguments(int argc, char** argv, Request* request)
 	return true;
 }
 
-// Be codes that stand for a system error read best in the system's own words.
-std::string describe(status_t status)
-{
-	if (status != B_ERROR) {
-		for (int error = 1; error < 256; error++) {
-			if (BPrivate::status_for_errno(error) == status)
-				return strerror(error);
-		}
-	}
-	char text[32];
-	snprintf(text, sizeof(text), "error %" PRId32, status);
-	return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,15 +131,13 @@ int main(int argc, char** argv)
 		fputs(kUsage, stderr);
 		return 2;
 	}
-	status_t status = save_decorator_colors(request.colors);
-	if (status != B_OK) {
-		fprintf(stderr, "Tintmark: can't write the decorator settings: %s\n",
-			describe(status).c_str());
+	std::string why;
+	if (save_decorator_colors(request.colors, &why) != B_OK) {
+		fprintf(stderr, "Tintmark: can't write the decorator colours: %s\n", why.c_str());
 		return 1;
 	}
-	if (request.refresh && (status = request_refresh_all()) != B_OK) {
-		fprintf(stderr, "Tintmark: can't reach the running screens: %s\n",
-			describe(status).c_str());
+	if (request.refresh && request_refresh_all(&why) != B_OK) {
+		fprintf(stderr, "Tintmark: can't reach the running screens: %s\n", why.c_str());
 		return 1;
 	}
 	return 0;

@@ -1,17 +1,15 @@
 #pragma once
-// How "Tintmark -refresh" reaches every running screen of this user: each screen binds
-// a Unix datagram socket, named by its process id, in a private folder of the user's
-// runtime directory ($XDG_RUNTIME_DIR, else /tmp) named after the home directory; a
-// refresh request is one datagram to each socket there. One folder per home: the
-// channel of one home never reaches another's screens.
+// How "Tintmark -refresh" reaches every running screen of this home: each screen binds
+// a Unix datagram socket, named by its process id, in the screens' folder
+// (ScreensFolder.h); a refresh request is one datagram to each socket there.
 #include <SupportDefs.h>
 
 #include <string>
 
 class RefreshListener {
 public:
-	// Binds this screen's socket, creating the folder when needed. On failure the
-	// screen runs on without refreshes: InitCheck() says why, FileDescriptor() is -1.
+	// Binds this screen's socket, making the folder when needed. On failure the screen
+	// runs on without refreshes: InitCheck() and Why() say why, FileDescriptor() is -1.
 	RefreshListener();
 	// Unbinds and removes the socket.
 	~RefreshListener();
@@ -19,6 +17,8 @@ public:
 	RefreshListener& operator=(const RefreshListener&) = delete;
 
 	status_t InitCheck() const { return fStatus; }
+	// What went wrong, in one line; empty once bound.
+	const std::string& Why() const { return fWhy; }
 	// Readable when a request is pending; for the server's poll() loop. Non-blocking.
 	int FileDescriptor() const { return fSocket; }
 	// Reads every pending request without waiting; true when at least one arrived.
@@ -30,11 +30,10 @@ private:
 	int fSocket;
 	status_t fStatus;
 	std::string fPath;
+	std::string fWhy;
 };
 
-// The folder of this home's sockets, whether or not it exists yet.
-status_t refresh_screens_folder(std::string* folder);
-
 // Sends one request to every screen's socket and removes the sockets nobody listens on
-// any more. B_OK also when no screen runs.
-status_t request_refresh_all();
+// any more. B_OK also when no screen runs. On failure *why, when given, says what went
+// wrong in one line.
+status_t request_refresh_all(std::string* why = NULL);

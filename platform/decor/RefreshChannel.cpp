@@ -1,14 +1,12 @@
 #include "RefreshChannel.h"
 
-#include <FindDirectory.h>
-#include <Path.h>
+#include "ScreensFolder.h"
+#include "StatusText.h"
+
 #include <StoragePrivate.h>
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/socket.h>
@@ -25,58 +23,6 @@ const uint32 kRefreshRequest = 'rfsh';
 // processes of one pid in different pid namespaces sharing a home, are told apart
 // by this serial after the pid.
 std::atomic<uint32> sListenerSerial;
-
-// A name for the home that the sockets of its screens share: FNV-1a of its real path.
-std::string home_key(const char* home)
-{
-	uint64 hash = 14695981039346656037ull;
-	for (const char* c = home; *c != '\0'; c++)
-		hash = (hash ^ (uint8)*c) * 1099511628211ull;
-	char key[17];
-	snprintf(key, sizeof(key), "%016llx", (unsigned long long)hash);
-	return key;
-}
-
-// The sockets live in the user's runtime folder, not in the home itself, so that a
-// screen never creates anything among the user's settings; one folder per home keeps
-// the screens of one home (a test's temporary one, say) apart from all others.
-status_t screens_folder(std::string* folder, bool create)
-{
-	BPath home;
-	status_t status = find_directory(B_USER_DIRECTORY, &home);
-	if (status != B_OK)
-		return status;
-	char resolved[PATH_MAX];
-	if (realpath(home.Path(), resolved) == NULL)
-		return BPrivate::status_for_errno(errno);
-
-	const char* runtime = getenv("XDG_RUNTIME_DIR");
-	std::string base = runtime != NULL && runtime[0] == '/' ? runtime : "/tmp";
-	base += "/tintmark-screens-" + std::to_string(getuid());
-	if (create && mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-		return BPrivate::status_for_errno(errno);
-	// Private to the user: whoever can write here can make screens redraw. A folder
-	// that someone else made in a shared /tmp is not used.
-	struct stat info;
-	if (lstat(base.c_str(), &info) != 0)
-		return BPrivate::status_for_errno(errno);
-	if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0)
-		return B_NOT_ALLOWED;
-
-	*folder = base + "/" + home_key(resolved);
-	if (create && mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST)
-		return BPrivate::status_for_errno(errno);
-	return B_OK;
-}
-
-} // namespace
-
-status_t refresh_screens_folder(std::string* folder)
-{
-	return screens_folder(folder, false);
-}
-
-namespace {
 
 // Socket names live in a fixed array; a path that does not fit is refused rather
 // than cut short, since a cut name would be some other file.
@@ -118,12 +64,12 @@ RefreshListener::RefreshListener()
 	fStatus(B_NO_INIT)
 {
 	std::string folder;
-	fStatus = screens_folder(&folder, true);
+	fStatus = find_screens_folder(true, &folder, &fWhy);
 	if (fStatus != B_OK)
 		return;
 	int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 	if (fd < 0) {
-		fStatus = BPrivate::status_for_errno(errno);
+		fStatus = explain(&fWhy, "socket", BPrivate::status_for_errno(errno));
 		return;
 	}
 	// A name already bound is either a leftover of a dead process, removed here, or
@@ -134,8 +80,10 @@ RefreshListener::RefreshListener()
 			+ std::to_string(sListenerSerial++);
 		sockaddr_un address;
 		fStatus = make_address(path, &address);
-		if (fStatus != B_OK)
+		if (fStatus != B_OK) {
+			explain(&fWhy, path, fStatus);
 			break;
+		}
 		const sockaddr* name = reinterpret_cast<const sockaddr*>(&address);
 		int bound = bind(fd, name, sizeof(address));
 		if (bound != 0 && errno == EADDRINUSE && !is_listened_on(address)) {
@@ -145,10 +93,13 @@ RefreshListener::RefreshListener()
 		if (bound == 0) {
 			fSocket = fd;
 			fPath = path;
+			fStatus = B_OK;
+			fWhy.clear();
 			return;
 		}
-		fStatus = BPrivate::status_for_errno(errno);
-		if (errno != EADDRINUSE)
+		int error = errno;
+		fStatus = explain(&fWhy, path, BPrivate::status_for_errno(error));
+		if (error != EADDRINUSE)
 			break;
 	}
 	close(fd);
@@ -160,7 +111,8 @@ RefreshListener::~RefreshListener()
 		return;
 	unlink(fPath.c_str());
 	close(fSocket);
-	// The home's folder goes with its last screen; it stays while others use it.
+	// The home's folder goes with its last screen; it stays while others use it, and
+	// while it holds the colours for the screens still to come.
 	rmdir(fPath.substr(0, fPath.rfind('/')).c_str());
 }
 
@@ -179,18 +131,21 @@ bool RefreshListener::Drain()
 	}
 }
 
-status_t request_refresh_all()
+status_t request_refresh_all(std::string* why)
 {
 	std::string folder;
+	status_t status = find_screens_folder(false, &folder, why);
 	// No folder: no screen ever ran for this home.
-	if (screens_folder(&folder, false) != B_OK)
+	if (status == B_ENTRY_NOT_FOUND)
 		return B_OK;
+	if (status != B_OK)
+		return status;
 	DIR* directory = opendir(folder.c_str());
 	if (directory == NULL)
-		return errno == ENOENT ? B_OK : BPrivate::status_for_errno(errno);
+		return errno == ENOENT ? B_OK : explain(why, folder, BPrivate::status_for_errno(errno));
 	int sender = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
 	if (sender < 0) {
-		status_t status = BPrivate::status_for_errno(errno);
+		status = explain(why, "socket", BPrivate::status_for_errno(errno));
 		closedir(directory);
 		return status;
 	}
@@ -225,7 +180,7 @@ status_t request_refresh_all()
 				break;
 			default:
 				if (result == B_OK)
-					result = BPrivate::status_for_errno(errno);
+					result = explain(why, path, BPrivate::status_for_errno(errno));
 				break;
 		}
 	}

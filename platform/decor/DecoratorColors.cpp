@@ -1,0 +1,227 @@
+#include "DecoratorColors.h"
+
+#include "ScreensFolder.h"
+#include "StatusText.h"
+
+#include <StoragePrivate.h>
+#include <TypeConstants.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using BPrivate::status_for_errno;
+
+namespace {
+
+const char kFileName[] = "Tintmark_Decorator";
+
+// The file is one flattened message in the Be layout (what 0; the six colours as
+// fixed-size single items, in this order; nothing else), so that msgdump and Be tools
+// read it as any message. Tintmark links no libbe, so this one record is written and
+// read here byte for byte.
+const uint32 kMessageMagic = 'FOB1';
+const uint8 kHeaderValid = 0x01;
+const size_t kHeaderSize = 17;
+const uint8 kFixedSingleItem = 0x0D;  // valid, fixed size, one item
+
+struct ColorField {
+	const char* name;
+	rgb_color DecoratorColors::*color;
+};
+
+const ColorField kFields[] = {
+	{"ActiveTabColor", &DecoratorColors::active_tab},
+	{"ActiveTitleColor", &DecoratorColors::active_title},
+	{"ActiveBorderColor", &DecoratorColors::active_border},
+	{"InactiveTitleColor", &DecoratorColors::inactive_title},
+	{"InactiveBorderColor", &DecoratorColors::inactive_border},
+	{"FrameColor", &DecoratorColors::frame},
+};
+
+// Anything larger than a few records is not ours, and is not read in.
+const off_t kMaxFileSize = 4096;
+
+// Little-endian, the order BeOS wrote on Intel.
+void put32(std::string* bytes, size_t offset, uint32 value)
+{
+	for (int i = 0; i < 4; i++)
+		(*bytes)[offset + i] = char(value >> (8 * i));
+}
+
+void append32(std::string* bytes, uint32 value)
+{
+	bytes->append(4, '\0');
+	put32(bytes, bytes->size() - 4, value);
+}
+
+// Over the header from the flattened size on: big-endian words, the rest as one number.
+uint32 header_checksum(const std::string& bytes)
+{
+	uint32 sum = 0;
+	uint32 rest = 0;
+	size_t i = 8;
+	for (; i + 4 <= kHeaderSize; i += 4) {
+		sum += uint32(uint8(bytes[i])) << 24 | uint32(uint8(bytes[i + 1])) << 16
+			| uint32(uint8(bytes[i + 2])) << 8 | uint8(bytes[i + 3]);
+	}
+	for (; i < kHeaderSize; i++)
+		rest = rest << 8 | uint8(bytes[i]);
+	return sum + rest;
+}
+
+std::string encode(const DecoratorColors& colors)
+{
+	std::string bytes;
+	append32(&bytes, kMessageMagic);
+	append32(&bytes, 0);  // the checksum, once the size is in
+	append32(&bytes, 0);  // the flattened size, once known
+	append32(&bytes, 0);  // what
+	bytes += char(kHeaderValid);
+	for (const ColorField& field : kFields) {
+		bytes += char(kFixedSingleItem);
+		append32(&bytes, B_RGB_COLOR_TYPE);
+		append32(&bytes, sizeof(rgb_color));
+		bytes += char(strlen(field.name));
+		bytes += field.name;
+		bytes.append(reinterpret_cast<const char*>(&(colors.*field.color)), sizeof(rgb_color));
+	}
+	bytes += '\0';  // the end of the fields
+	put32(&bytes, 8, uint32(bytes.size()));
+	put32(&bytes, 4, header_checksum(bytes));
+	return bytes;
+}
+
+// The colours sit at fixed places; a file is whole when writing them again gives it back.
+status_t decode(const std::string& bytes, DecoratorColors* colors)
+{
+	DecoratorColors read = DecoratorColors::Defaults();
+	size_t offset = kHeaderSize;
+	for (const ColorField& field : kFields) {
+		offset += 1 + 4 + 4 + 1 + strlen(field.name);
+		if (offset + sizeof(rgb_color) > bytes.size())
+			return B_BAD_DATA;
+		memcpy(&(read.*field.color), bytes.data() + offset, sizeof(rgb_color));
+		offset += sizeof(rgb_color);
+	}
+	if (encode(read) != bytes)
+		return B_BAD_DATA;
+	*colors = read;
+	return B_OK;
+}
+
+status_t read_file(const std::string& path, std::string* bytes)
+{
+	// Not blocking: whatever stands under the name (a FIFO, say) must not hold a screen.
+	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return status_for_errno(errno);
+	status_t status = B_OK;
+	struct stat info;
+	if (fstat(fd, &info) != 0)
+		status = status_for_errno(errno);
+	else if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
+		status = B_BAD_DATA;
+	else {
+		bytes->resize(size_t(info.st_size));
+		size_t done = 0;
+		while (status == B_OK && done < bytes->size()) {
+			ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+			if (got > 0)
+				done += size_t(got);
+			else if (got == 0)
+				bytes->resize(done);
+			else if (errno != EINTR)
+				status = status_for_errno(errno);
+		}
+	}
+	close(fd);
+	return status;
+}
+
+status_t write_all(int fd, const std::string& bytes)
+{
+	size_t done = 0;
+	while (done < bytes.size()) {
+		ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+		if (written >= 0)
+			done += size_t(written);
+		else if (errno != EINTR)
+			return status_for_errno(errno);
+	}
+	return B_OK;
+}
+
+// Writes a new file beside the old one and renames it over it: a reader opens either the
+// old file or the new one, whole. Nothing is synced to disk: every change rewrites the
+// file and the program applies its colours again at each start, so a crash can at worst
+// bring back the colours before. The temporary name is unique to this process and call,
+// so two writers never share one.
+status_t replace_file(const std::string& folder, const std::string& bytes, std::string* why)
+{
+	static std::atomic<uint32> sSerial;
+	std::string target = folder + "/" + kFileName;
+	std::string temporary;
+	int fd = -1;
+	while (fd < 0) {
+		temporary = folder + "/." + kFileName + "." + std::to_string(getpid()) + "."
+			+ std::to_string(sSerial++);
+		// 0644 like every new file of the storage kit; the umask applies.
+		fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		// A leftover of a crashed process with the same pid: take the next name.
+		if (fd < 0 && errno != EEXIST)
+			return explain(why, temporary, status_for_errno(errno));
+	}
+	status_t status = write_all(fd, bytes);
+	if (close(fd) != 0 && status == B_OK)
+		status = status_for_errno(errno);
+	if (status != B_OK) {
+		unlink(temporary.c_str());
+		return explain(why, temporary, status);
+	}
+	if (rename(temporary.c_str(), target.c_str()) != 0) {
+		status = status_for_errno(errno);
+		unlink(temporary.c_str());
+		return explain(why, target, status);
+	}
+	return B_OK;
+}
+
+} // namespace
+
+DecoratorColors DecoratorColors::Defaults()
+{
+	return DecoratorColors{
+		make_color(0xff, 0xcb, 0x00),
+		make_color(0x00, 0x00, 0x00),
+		make_color(0xd8, 0xd8, 0xd8),
+		make_color(0x80, 0x80, 0x80),
+		make_color(0xeb, 0xeb, 0xeb),
+		make_color(0x98, 0x98, 0x98),
+	};
+}
+
+status_t load_decorator_colors(DecoratorColors* colors)
+{
+	*colors = DecoratorColors::Defaults();
+	std::string folder;
+	status_t status = find_screens_folder(false, &folder);
+	std::string bytes;
+	if (status == B_OK)
+		status = read_file(folder + "/" + kFileName, &bytes);
+	if (status == B_OK)
+		status = decode(bytes, colors);
+	return status;
+}
+
+status_t save_decorator_colors(const DecoratorColors& colors, std::string* why)
+{
+	std::string folder;
+	status_t status = find_screens_folder(true, &folder, why);
+	if (status != B_OK)
+		return status;
+	return replace_file(folder, encode(colors), why);
+}

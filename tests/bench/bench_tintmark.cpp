@@ -1,0 +1,110 @@
+// One Tintmark run through system(), as the program makes it on every colour change,
+// beside a trivial C program run the same way with the same arguments. The two take
+// turns within each iteration, so the load of the machine weighs on both alike. One
+// screen listens, as in a session; the runtime folder is on tmpfs, as /run/user is.
+#include <RefreshChannel.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char kArguments[] = " -sum d41d8cd98f00b204e9800998ecf8427e -activetab ffcb00"
+	" -activetitle 000000 -activeborder d8d8d8 -inactivetitle 808080 -inactiveborder ebebeb"
+	" -frame 989898 -refresh\n";
+
+std::string built(const char* relative)
+{
+	const char* dir = getenv("TM_BINARY_DIR");
+	return std::string(dir != nullptr ? dir : TM_BINARY_DIR) + "/" + relative;
+}
+
+// A temporary home, runtime folder and command search path holding the two programs.
+class Setting {
+public:
+	Setting()
+	{
+		std::string pattern = (fs::exists("/dev/shm") ? "/dev/shm" : "/tmp")
+			+ std::string("/bench-tintmark-XXXXXX");
+		fRoot = mkdtemp(pattern.data());
+		fs::create_directories(fRoot / "home");
+		fs::create_directories(fRoot / "run");
+		fs::permissions(fRoot / "run", fs::perms::owner_all);
+		fs::create_directories(fRoot / "bin");
+		fs::create_symlink(built("tools/tintmark/Tintmark"), fRoot / "bin/Tintmark");
+		fs::create_symlink(built("tests/bench/trivial_program"), fRoot / "bin/trivial");
+		Keep("HOME", (fRoot / "home").string());
+		Keep("XDG_RUNTIME_DIR", (fRoot / "run").string());
+		Keep("PATH", (fRoot / "bin").string() + ":/usr/bin:/bin");
+	}
+
+	~Setting()
+	{
+		for (const auto& [name, value] : fSaved) {
+			if (value.empty())
+				unsetenv(name.c_str());
+			else
+				setenv(name.c_str(), value.c_str(), 1);
+		}
+		std::error_code ignored;
+		fs::remove_all(fRoot, ignored);
+	}
+
+private:
+	void Keep(const char* name, const std::string& value)
+	{
+		const char* old = getenv(name);
+		fSaved.emplace_back(name, old != nullptr ? old : "");
+		setenv(name, value.c_str(), 1);
+	}
+
+	fs::path fRoot;
+	std::vector<std::pair<std::string, std::string>> fSaved;
+};
+
+double run_ms(const std::string& command)
+{
+	Clock::time_point start = Clock::now();
+	int status = system(command.c_str());
+	double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+	return status == 0 ? ms : -1;
+}
+
+void BM_TintmarkBesideATrivialProgram(benchmark::State& state)
+{
+	Setting setting;
+	RefreshListener screen;
+	if (screen.InitCheck() != B_OK) {
+		state.SkipWithError(screen.Why().c_str());
+		return;
+	}
+	const std::string tintmark = std::string("Tintmark") + kArguments;
+	const std::string trivial = std::string("trivial") + kArguments;
+	double tintmarkMs = 0, trivialMs = 0;
+	for (auto _ : state) {
+		double one = run_ms(tintmark);
+		double peer = run_ms(trivial);
+		if (one < 0 || peer < 0 || !screen.Drain()) {
+			state.SkipWithError("a run failed, or the screen heard nothing");
+			return;
+		}
+		tintmarkMs += one;
+		trivialMs += peer;
+	}
+	double runs = double(state.iterations());
+	state.counters["tintmark_ms"] = tintmarkMs / runs;
+	state.counters["trivial_ms"] = trivialMs / runs;
+	state.counters["ratio"] = tintmarkMs / trivialMs;
+}
+BENCHMARK(BM_TintmarkBesideATrivialProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
