@@ -380,6 +380,7 @@ void Desktop::ActivateFront()
 
 void Desktop::MoveResize(ServerWindow* window, BRect frame, bool notify)
 {
+	frame = whole_pixel_frame(frame);
 	BRect old = window->layout.content;
 	if (frame == old)
 		return;
