@@ -240,7 +240,9 @@ xdotool mousemove $(((tab_left + tab_right) / 2)) $(((tab_top + tab_bottom) / 2)
 	click --repeat 2 --delay 80 1
 retry 100 eval 'tab_lost ffcb00 && [ "$(pixel "$row_x" "$(row_y 0)")" = 336698 ]' \
 	|| fail "a double click on the tab did not minimise the editor"
-list_marks_minimised() { ! list_names_shown && [ "$(pixel "$icon_body_x" "$icon_body_y")" = d8d8d8 ]; }
+list_marks_minimised() {
+	! list_names_shown && [ "$(pixel "$icon_body_x" "$icon_body_y")" = d8d8d8 ]
+}
 retry 100 list_marks_minimised || fail "the window list does not mark the editor minimised"
 click $((icon_left + 40)) $((icon_top + 4))
 retry 100 eval 'tab_shows ffcb00 && [ "$(pixel "$row_x" "$(row_y 0)")" = ffcb00 ]' \
