@@ -5,6 +5,7 @@
 #include "DragState.h"
 #include "Painter.h"
 #include "ServerWindow.h"
+#include "WindowList.h"
 
 #include <algorithm>
 
@@ -40,6 +41,15 @@ void Compositor::Compose(PixelBuffer& screen, const BRegion& dirty, const Compos
 {
 	Painter painter(&screen);
 	BRegion remaining(dirty);
+	if (scene.windowList != nullptr && scene.windowList->Frame().IsValid()) {
+		BRegion list(scene.windowList->Frame());
+		list.IntersectWith(&remaining);
+		if (list.CountRects() > 0) {
+			painter.SetClipping(list);
+			scene.windowList->Draw(painter);
+			remaining.Exclude(&list);
+		}
+	}
 	for (const ServerWindow* window : scene.frontToBack) {
 		if (remaining.CountRects() == 0)
 			break;

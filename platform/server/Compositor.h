@@ -1,6 +1,7 @@
 #pragma once
 // Puts the screen together for a dirty region: desktop background, windows with their
-// decorations (each pixel painted once, by the topmost window over it), the drag outline.
+// decorations (each pixel painted once, by the topmost window over it), the window list
+// above them all, the drag outline.
 #include <GraphicsDefs.h>
 #include <Region.h>
 
@@ -12,6 +13,7 @@
 namespace BPrivate {
 
 class DragState;
+class WindowList;
 struct ServerWindow;
 
 struct CompositeScene {
@@ -20,6 +22,7 @@ struct CompositeScene {
 	DecoratorColors colors;
 	rgb_color desktop;
 	const DragState* drag = nullptr;
+	const WindowList* windowList = nullptr;
 	BPoint pointer;
 };
 

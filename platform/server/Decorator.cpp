@@ -67,6 +67,16 @@ float Decorator::TabHeight()
 	return std::ceil(height.ascent) + std::ceil(height.descent) + 8;
 }
 
+BRect Decorator::Grip(const DecorLayout& layout)
+{
+	if (!layout.tab.IsValid())
+		return BRect();
+	// The close box starts 6 pixels in and is as wide as the tab is high less 8.
+	BRect grip = layout.tab;
+	grip.right = std::min(grip.right, grip.left + 6 + (TabHeight() - 8) - 1);
+	return grip;
+}
+
 DecorLayout Decorator::Layout(BRect content, const std::string& title, window_look look,
 	uint32 flags)
 {

@@ -50,6 +50,9 @@ public:
 	// The part under point; for the border, the edges that a drag there moves.
 	static DecorPart HitTest(const DecorLayout& layout, BPoint point, uint32* edges);
 	static float TabHeight();
+	// The part of the tab a user must be able to reach: its left end as far as a close box
+	// goes, which holds the close box and plain tab to drag by; invalid without a tab.
+	static BRect Grip(const DecorLayout& layout);
 };
 
 }  // namespace BPrivate

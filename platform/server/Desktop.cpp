@@ -192,6 +192,7 @@ void Desktop::Compose()
 	scene.colors = fColors;
 	scene.desktop = fDesktopColor;
 	scene.drag = &fDrag;
+	scene.windowList = &fWindowList;
 	scene.pointer = fRouter->Pointer();
 	Compositor::Compose(fScreen, fDirty, scene);
 	fHost->Present(fScreen, fDirty);
@@ -229,6 +230,9 @@ ServerWindow* Desktop::Find(int32 id)
 
 ServerWindow* Desktop::WindowAt(BPoint point)
 {
+	// The window list lies above every window.
+	if (fWindowList.Frame().Contains(point))
+		return nullptr;
 	for (ServerWindow* window : fOrder) {
 		const DecorLayout& layout = window->layout;
 		if (layout.body.Contains(point) || (layout.tab.IsValid() && layout.tab.Contains(point)))
@@ -256,6 +260,81 @@ void Desktop::Invalidate(const BRegion& screen)
 void Desktop::InvalidateWindow(const ServerWindow* window)
 {
 	Invalidate(window->layout.Shape());
+}
+
+void Desktop::UpdateWindowList()
+{
+	BRegion changed;
+	fWindowList.Update(fWindows, ScreenFrame(), &changed);
+	Invalidate(changed);
+}
+
+void Desktop::PutOnScreen(ServerWindow* window)
+{
+	fOrder.insert(fOrder.begin(), window);
+	Raise(window);
+	InvalidateWindow(window);
+	if ((window->flags & B_AVOID_FOCUS) == 0)
+		Activate(window);
+}
+
+void Desktop::TakeOffScreen(ServerWindow* window)
+{
+	InvalidateWindow(window);
+	fOrder.erase(std::find(fOrder.begin(), fOrder.end(), window));
+	if (fActive == window) {
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddBool("active", false);
+		Post(window->messenger, std::move(message));
+		fActive = nullptr;
+		ActivateFront();
+	}
+}
+
+void Desktop::BringTabInReach(ServerWindow* window)
+{
+	// Only as far as needed: the rest of the window may stay off the screen.
+	BRect grip = Decorator::Grip(window->layout);
+	if (!grip.IsValid())
+		return;
+	BRect screen = ScreenFrame();
+	float dx = 0, dy = 0;
+	if (grip.left < screen.left)
+		dx = screen.left - grip.left;
+	else if (grip.right > screen.right)
+		dx = screen.right - grip.right;
+	if (grip.top < screen.top)
+		dy = screen.top - grip.top;
+	else if (grip.bottom > screen.bottom)
+		dy = screen.bottom - grip.bottom;
+	if (dx != 0 || dy != 0)
+		window->SetFrame(window->layout.content.OffsetByCopy(dx, dy));
+}
+
+void Desktop::PostMinimize(const ServerWindow* window, bool minimize)
+{
+	BMessage message(B_MINIMIZE);
+	message.AddInt64("when", system_time());
+	message.AddBool("minimize", minimize);
+	Post(window->messenger, std::move(message));
+}
+
+bool Desktop::WindowListPressed(BPoint where, uint32 buttons)
+{
+	if (!fWindowList.Frame().Contains(where))
+		return false;
+	const WindowList::Row* row = fWindowList.RowAt(where);
+	ServerWindow* window = row != nullptr ? Find(row->id) : nullptr;
+	if (window == nullptr || buttons != B_PRIMARY_MOUSE_BUTTON)
+		return true;
+	// A minimised window comes back through its own hook, which then activates it.
+	if (window->minimized)
+		PostMinimize(window, false);
+	else if ((window->flags & B_AVOID_FOCUS) == 0)
+		Activate(window);
+	else
+		Raise(window);
+	return true;
 }
 
 void Desktop::Raise(ServerWindow* window)
@@ -307,6 +386,7 @@ void Desktop::ActivateFront()
 
 void Desktop::MoveResize(ServerWindow* window, BRect frame, bool notify)
 {
+	frame = whole_pixel_frame(frame);
 	BRect old = window->layout.content;
 	if (frame == old)
 		return;
@@ -365,26 +445,11 @@ BRect Desktop::ShowWindow(int32 id)
 		if (window == nullptr)
 			return frame;
 		if (!window->shown) {
-			// A tab or border off the screen comes back just far enough to show.
-			BRect bounds = window->layout.Bounds();
-			BRect screen = ScreenFrame();
-			float dx = 0, dy = 0;
-			if (bounds.right > screen.right)
-				dx = screen.right - bounds.right;
-			if (bounds.left + dx < screen.left)
-				dx = screen.left - bounds.left;
-			if (bounds.bottom > screen.bottom)
-				dy = screen.bottom - bounds.bottom;
-			if (bounds.top + dy < screen.top)
-				dy = screen.top - bounds.top;
-			if (dx != 0 || dy != 0)
-				window->SetFrame(window->layout.content.OffsetByCopy(dx, dy));
+			BringTabInReach(window);
 			window->shown = true;
-			fOrder.insert(fOrder.begin(), window);
-			Raise(window);
-			InvalidateWindow(window);
-			if ((window->flags & B_AVOID_FOCUS) == 0)
-				Activate(window);
+			if (!window->minimized)
+				PutOnScreen(window);
+			UpdateWindowList();
 		}
 		frame = window->layout.content;
 	}
@@ -399,16 +464,27 @@ void Desktop::HideWindow(int32 id)
 		ServerWindow* window = Find(id);
 		if (window == nullptr || !window->shown)
 			return;
-		InvalidateWindow(window);
+		if (window->OnScreen())
+			TakeOffScreen(window);
 		window->shown = false;
-		fOrder.erase(std::find(fOrder.begin(), fOrder.end(), window));
-		if (fActive == window) {
-			BMessage message(B_WINDOW_ACTIVATED);
-			message.AddBool("active", false);
-			Post(window->messenger, std::move(message));
-			fActive = nullptr;
-			ActivateFront();
-		}
+		UpdateWindowList();
+	}
+	FlushOutbox();
+}
+
+void Desktop::MinimizeWindow(int32 id, bool minimize)
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		ServerWindow* window = Find(id);
+		if (window == nullptr || window->minimized == minimize)
+			return;
+		if (minimize && window->OnScreen())
+			TakeOffScreen(window);
+		window->minimized = minimize;
+		if (!minimize && window->shown)
+			PutOnScreen(window);
+		UpdateWindowList();
 	}
 	FlushOutbox();
 }
@@ -430,6 +506,7 @@ void Desktop::SetWindowTitle(int32 id, const char* title)
 		window->title = title != nullptr ? title : "";
 		window->Relayout();
 	});
+	UpdateWindowList();
 }
 
 void Desktop::SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags)
@@ -444,9 +521,10 @@ void Desktop::SetWindowLook(int32 id, window_look look, window_feel feel, uint32
 		window->flags = flags;
 		window->Relayout();
 	});
-	// A new feel may put it in another layer.
-	if (window->shown)
+	// A new feel may put it in another layer, and in the window list or out of it.
+	if (window->OnScreen())
 		Raise(window);
+	UpdateWindowList();
 }
 
 void Desktop::SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,
@@ -466,7 +544,7 @@ void Desktop::ActivateWindow(int32 id, bool active)
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		ServerWindow* window = Find(id);
-		if (window == nullptr || !window->shown)
+		if (window == nullptr || !window->OnScreen())
 			return;
 		if (active)
 			Activate(window);
@@ -486,7 +564,7 @@ void Desktop::ContentChanged(int32 id, const BRegion& changed)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	ServerWindow* window = Find(id);
-	if (window == nullptr || !window->shown)
+	if (window == nullptr || !window->OnScreen())
 		return;
 	BRegion region(changed);
 	region.OffsetBy((int32)window->layout.content.left, (int32)window->layout.content.top);
@@ -598,12 +676,19 @@ std::vector<WindowSnapshot> Desktop::Windows()
 	std::lock_guard<std::mutex> lock(fLock);
 	std::vector<WindowSnapshot> list;
 	for (const ServerWindow* window : fOrder)
-		list.push_back({window->id, window->title, window->layout, window == fActive, true});
+		list.push_back({window->id, window->title, window->layout, window == fActive, true,
+			false});
 	for (const auto& [id, window] : fWindows) {
-		if (!window->shown)
-			list.push_back({id, window->title, window->layout, false, false});
+		if (!window->OnScreen())
+			list.push_back({id, window->title, window->layout, false, false, window->minimized});
 	}
 	return list;
+}
+
+WindowList Desktop::ListedWindows()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return fWindowList;
 }
 
 }  // namespace BPrivate

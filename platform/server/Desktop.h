@@ -14,6 +14,7 @@
 #include "PixelBuffer.h"
 #include "ServerWindow.h"
 #include "WindowBuffer.h"
+#include "WindowList.h"
 
 #include <condition_variable>
 #include <functional>
@@ -34,7 +35,8 @@ struct WindowSnapshot {
 	std::string title;
 	DecorLayout layout;
 	bool active;
-	bool shown;
+	bool shown;  // on the screen
+	bool minimized;
 };
 
 class Desktop {
@@ -55,9 +57,11 @@ public:
 	int32 AddWindow(BMessenger messenger, BRect frame, const char* title, window_look look,
 		window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer);
 	void RemoveWindow(int32 id);
-	// Returns the frame, moved when needed so that tab and border lie on the screen.
+	// Returns the frame, moved only when the window's tab would be out of reach.
 	BRect ShowWindow(int32 id);
 	void HideWindow(int32 id);
+	// A minimised window stays named in the window list; shown again, it is activated.
+	void MinimizeWindow(int32 id, bool minimize);
 	void SetWindowFrame(int32 id, BRect frame);
 	void SetWindowTitle(int32 id, const char* title);
 	void SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags);
@@ -83,6 +87,7 @@ public:
 	status_t SavePng(const char* path);
 	uint64 CompositeCount();
 	std::vector<WindowSnapshot> Windows();  // front to back
+	WindowList ListedWindows();
 
 private:
 	friend class InputRouter;
@@ -97,16 +102,23 @@ private:
 	ServerWindow* WindowAt(BPoint point);
 	void Invalidate(const BRegion& screen);
 	void InvalidateWindow(const ServerWindow* window);
+	void UpdateWindowList();
 	// Changes a window's shape: where it was and where it is now get redrawn.
 	template <typename Change>
 	void Reshape(ServerWindow* window, Change change)
 	{
-		if (window->shown)
+		if (window->OnScreen())
 			InvalidateWindow(window);
 		change();
-		if (window->shown)
+		if (window->OnScreen())
 			InvalidateWindow(window);
 	}
+	void PutOnScreen(ServerWindow* window);
+	void TakeOffScreen(ServerWindow* window);
+	void BringTabInReach(ServerWindow* window);
+	void PostMinimize(const ServerWindow* window, bool minimize);
+	// A press on the window list, handled there; false when it is elsewhere.
+	bool WindowListPressed(BPoint where, uint32 buttons);
 	void Raise(ServerWindow* window);
 	void Activate(ServerWindow* window);
 	void ActivateFront();
@@ -125,7 +137,8 @@ private:
 	DecoratorColors fColors;
 
 	std::map<int32, std::unique_ptr<ServerWindow>> fWindows;
-	std::vector<ServerWindow*> fOrder;  // shown windows, front first
+	std::vector<ServerWindow*> fOrder;  // windows on the screen, front first
+	WindowList fWindowList;
 	ServerWindow* fActive = nullptr;
 	int32 fNextId = 1;
 	DragState fDrag;

@@ -177,7 +177,11 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 	fLastClickTime = when;
 	fLastClickWhere = fPointer;
 	fLastClickButtons = pressed;
+	int32 tabPressedBefore = fTabPressed;
+	fTabPressed = 0;
 
+	if (fDesktop.WindowListPressed(fPointer, pressed))
+		return;
 	ServerWindow* window = fDesktop.WindowAt(fPointer);
 	if (window == nullptr)
 		return;
@@ -197,6 +201,14 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 			PostMouse(window, B_MOUSE_DOWN, when, fClicks);
 			break;
 		case DecorPart::TAB:
+			fTabPressed = window->id;
+			// The second press of a double click on the tab minimises, as on BeOS.
+			if (fClicks == 2 && tabPressedBefore == window->id
+				&& pressed == B_PRIMARY_MOUSE_BUTTON && window->Minimizable()) {
+				fDesktop.PostMinimize(window, true);
+				fMode = Mode::NONE;
+				break;
+			}
 			fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
 			break;
 		case DecorPart::CLOSE_BOX:

@@ -1,6 +1,7 @@
 #pragma once
 // Turns pointer and key input into what it means on the screen: clicks on decorations
-// move, resize, close, zoom and activate windows; input over content goes to the window
+// move, resize, close, zoom, minimise (a double click on the tab) and activate windows,
+// clicks on the window list bring them back; input over content goes to the window
 // as mouse and key messages, with the pointer captured by the window pressed in until
 // every button is up; a drag ends in a drop on the window under the pointer.
 // Runs in the server's thread with the desktop's lock held.
@@ -52,6 +53,7 @@ private:
 	BPoint fLastClickWhere;
 	uint32 fLastClickButtons = 0;
 	int32 fClicks = 0;
+	int32 fTabPressed = 0;  // the window whose tab the last press hit
 };
 
 }  // namespace BPrivate

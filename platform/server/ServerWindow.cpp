@@ -1,9 +1,17 @@
 #include "ServerWindow.h"
 
+#include "WindowList.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace BPrivate {
+
+BRect whole_pixel_frame(BRect frame)
+{
+	float left = std::round(frame.left), top = std::round(frame.top);
+	return BRect(left, top, left + std::round(frame.Width()), top + std::round(frame.Height()));
+}
 
 int32 ServerWindow::Layer() const
 {
@@ -19,6 +27,11 @@ int32 ServerWindow::Layer() const
 		default:
 			return 0;
 	}
+}
+
+bool ServerWindow::Minimizable() const
+{
+	return (flags & B_NOT_MINIMIZABLE) == 0 && WindowList::Names(feel);
 }
 
 BRect ServerWindow::ConstrainedSize(BRect frame) const

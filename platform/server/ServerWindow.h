@@ -12,6 +12,10 @@
 
 namespace BPrivate {
 
+// Frames on the screen are whole pixels: the position and the size are each rounded half
+// away from zero, so a frame keeps its size wherever it lands.
+BRect whole_pixel_frame(BRect frame);
+
 struct ServerWindow {
 	int32 id = 0;
 	BMessenger messenger;
@@ -20,12 +24,19 @@ struct ServerWindow {
 	window_look look = B_TITLED_WINDOW_LOOK;
 	window_feel feel = B_NORMAL_WINDOW_FEEL;
 	uint32 flags = 0;
-	bool shown = false;
+	bool shown = false;      // by the program
+	bool minimized = false;  // by the user or the program; shown, but off the screen
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 	DecorLayout layout;
 
+	bool OnScreen() const { return shown && !minimized; }
+	// A double click on the tab minimises only such a window.
+	bool Minimizable() const;
 	BRect Frame() const { return layout.content; }
-	void SetFrame(BRect frame) { layout = Decorator::Layout(frame, title, look, flags); }
+	void SetFrame(BRect frame)
+	{
+		layout = Decorator::Layout(whole_pixel_frame(frame), title, look, flags);
+	}
 	void Relayout() { SetFrame(layout.content); }
 	// Stacking layer: floating windows above normal ones, modal ones above both.
 	int32 Layer() const;

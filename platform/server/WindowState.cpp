@@ -51,7 +51,7 @@ WindowState::WindowState(BWindow* window, BRect windowFrame, const char* windowT
 	desktop(Desktop::Current()),
 	buffer(std::make_shared<WindowBuffer>()),
 	painter(&buffer->pixels),
-	frame(windowFrame),
+	frame(whole_pixel_frame(windowFrame)),
 	title(windowTitle != nullptr ? windowTitle : ""),
 	look(windowLook),
 	feel(windowFeel),

@@ -3,8 +3,8 @@
 # as a user drives it, with the real Tintmark behind a wrapper on PATH that records
 # each command line. First start, a colour picked in a picker (swatch, command line
 # and the tab on screen), Save Colors to a typed path, Defaults, Load Colors back,
-# Revert, a drag from one swatch to another, the close box; then the settings file
-# and the colour script left behind.
+# Revert, a drag from one swatch to another, minimising by the tab and back through the
+# window list, the close box; then the settings file and the colour script left behind.
 #
 # Usage: editor_e2e.sh BUILD_DIR [SCREENSHOT]
 # SCREENSHOT (docs/screenshot.png of the source tree unless given) receives a picture
@@ -223,6 +223,32 @@ xdotool mousemove "$row_x" "$(row_y 5)" mouseup 1
 retry 100 ran_after "$before" frame 000000 || fail "the drop ran no tool with a black frame"
 retry 100 shows_at "$row_x" "$(row_y 5)" 000000 || fail "the Frame swatch does not show the drop"
 [ "$(option activetitle)" = 000000 ] || fail "the drag changed the Active Title"
+
+# A double click on the tab minimises the editor: tab and swatches leave the screen. The
+# window list in the screen's top-right corner names it with a little window, whose tab
+# (ffcb00) and body (white) are filled while the editor is on the screen and hollow (the
+# list's grey) while it is minimised. A click on that row brings the editor back, in front.
+list_left=$((X + WIDTH - 250))
+list_names_shown() { shows ffcb00 "$list_left" "$Y" 250 80; }
+retry 100 list_names_shown || fail "the window list does not name the editor"
+read -r icon_top icon_bottom icon_left _ < <(bands ffcb00 "$list_left" "$Y" 250 80 | sed -n 1p)
+icon_body_x=$((icon_left + 4))
+icon_body_y=$((icon_bottom + 4))
+[ "$(pixel "$icon_body_x" "$icon_body_y")" = ffffff ] \
+	|| fail "the window list's icon of the editor is not filled"
+xdotool mousemove $(((tab_left + tab_right) / 2)) $(((tab_top + tab_bottom) / 2)) \
+	click --repeat 2 --delay 80 1
+retry 100 eval 'tab_lost ffcb00 && [ "$(pixel "$row_x" "$(row_y 0)")" = 336698 ]' \
+	|| fail "a double click on the tab did not minimise the editor"
+list_marks_minimised() {
+	! list_names_shown && [ "$(pixel "$icon_body_x" "$icon_body_y")" = d8d8d8 ]
+}
+retry 100 list_marks_minimised || fail "the window list does not mark the editor minimised"
+click $((icon_left + 40)) $((icon_top + 4))
+retry 100 eval 'tab_shows ffcb00 && [ "$(pixel "$row_x" "$(row_y 0)")" = ffcb00 ]' \
+	|| fail "a click on the window list did not bring the editor back"
+retry 100 eval 'list_names_shown && [ "$(pixel "$icon_body_x" "$icon_body_y")" = ffffff ]' \
+	|| fail "the window list still marks the editor minimised"
 
 # The close box ends the program; the window's last act returns to the applied colours.
 dropped_line=$(last_line)

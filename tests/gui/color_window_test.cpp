@@ -9,6 +9,7 @@
 #include "HeadlessScreen.h"
 #include "MessageLog.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,20 @@ bool same_pixels(const std::vector<rgb_color>& a, const std::vector<rgb_color>& 
 	return true;
 }
 
+// True when some pixel of the border ring around the content shows the desktop through.
+bool border_shows_desktop(const headless::window_info& info)
+{
+	BRect body = info.frame.InsetByCopy(-5, -5);
+	for (int32 y = (int32)body.top; y <= (int32)body.bottom; y++) {
+		for (int32 x = (int32)body.left; x <= (int32)body.right; x++) {
+			if (!info.frame.Contains(BPoint(x, y))
+				&& same_rgb(headless::pixel(x, y), make_color(51, 102, 152)))
+				return true;
+		}
+	}
+	return false;
+}
+
 ColorWindow* open_picker(BPoint where, alignment align, rgb_color color, BHandler* target,
 	const char* title)
 {
@@ -89,8 +104,9 @@ TEST(ColorWindow, TitleSizeAndPlaceFollowTheArguments)
 		alignment align;
 		BPoint leftTop;
 	} cases[] = {
+		// Centred on an odd size, the corner falls on half a pixel and is rounded.
 		{nullptr, "Choose color", B_ALIGN_CENTER,
-			BPoint(where.x - size.x * 0.5f, where.y - size.y * 0.5f)},
+			BPoint(std::round(where.x - size.x * 0.5f), std::round(where.y - size.y * 0.5f))},
 		{"Frame", "Frame", B_ALIGN_RIGHT, where},
 		{"Inactive Border", "Inactive Border", B_ALIGN_LEFT, where},
 	};
@@ -110,6 +126,7 @@ TEST(ColorWindow, TitleSizeAndPlaceFollowTheArguments)
 		EXPECT_EQ(locked(picker, [&] { return picker->Flags(); }),
 			(uint32)(B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS));
 		EXPECT_FALSE(info.zoom_box.IsValid());
+		EXPECT_FALSE(border_shows_desktop(info));
 
 		// Pulling at the bottom-right corner of the border resizes nothing.
 		BPoint corner = info.decorated_frame.RightBottom() - BPoint(1, 1);

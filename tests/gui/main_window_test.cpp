@@ -16,6 +16,7 @@
 #include <VGroup.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,53 @@ TEST_F(MainWindowTest, SaveColorsWritesTheCurrentColoursToTheNameTyped)
 	EXPECT_FALSE(hasFrame);
 	EXPECT_TRUE(same_colors(written, current));
 	EXPECT_EQ(OpenPanel(), nullptr);
+}
+
+// Near the screen's edges a picker still opens beside its swatch, though part of it lies
+// off the screen; only a picker whose tab would be out of reach moves, just far enough.
+TEST_F(MainWindowTest, APickerNearTheScreenEdgeOpensBesideItsSwatch)
+{
+	Start();
+	const BRect screen(0, 0, 1023, 767);
+	const BRect editor = window_named(kWindowTitle).frame;
+	struct Case {
+		const char* name;
+		int32 slot;
+		// Where the editor's content goes, from its frame and the swatch's rectangle in it.
+		std::function<BPoint(BRect frame, BRect swatch)> place;
+		bool moved;
+	} cases[] = {
+		{"editor at the right edge", 0,
+			[&](BRect frame, BRect) { return BPoint(screen.right - 5 - frame.Width(), 300); },
+			false},
+		{"swatch at the bottom edge", 5,
+			[&](BRect, BRect swatch) { return BPoint(300, screen.bottom - 20 - swatch.top); },
+			false},
+		{"editor past the right edge", 0,
+			[&](BRect frame, BRect) { return BPoint(screen.right + 15 - frame.Width(), 300); },
+			true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		BRect inside = SwatchOnScreen(c.slot).OffsetByCopy(-editor.left, -editor.top);
+		BPoint where = c.place(editor, inside);
+		Locked([&](TMGUIWindow* w) { w->MoveTo(where); });
+		ASSERT_TRUE(headless::wait_until_idle());
+		BRect swatch = SwatchOnScreen(c.slot);
+		Click(BPoint(swatch.left + 10, center(swatch).y));
+		ASSERT_TRUE(headless::wait_for([&] { return showing(kLabels[c.slot]); }));
+		headless::window_info picker = window_named(kLabels[c.slot]);
+		EXPECT_FALSE(screen.Contains(picker.decorated_frame));
+		if (c.moved) {
+			EXPECT_EQ(picker.close_box.right, screen.right);
+			EXPECT_EQ(picker.frame.top, swatch.top);
+		} else {
+			EXPECT_EQ(picker.frame.LeftTop(), swatch.RightTop());
+		}
+		headless::click(center(picker.close_box));
+		ASSERT_TRUE(headless::wait_for([&] { return !showing(kLabels[c.slot]); }));
+		Locked([&](TMGUIWindow* w) { w->MoveTo(editor.LeftTop()); });
+	}
 }
 
 TEST_F(MainWindowTest, ClosingReturnsToTheAppliedColoursAndRecordsTheFrame)

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 using namespace tmtest;
@@ -170,36 +171,100 @@ TEST(Decorations, ZoomBoxOnlyWhereZoomable)
 	EXPECT_EQ(zoomable.tab.bottom, zoomable.frame.top - 6);
 }
 
+// Where a window shown partly off the screen ends up: moved only when its tab's grip (the
+// left end, through the close box) is out of reach, and then just far enough that it shows.
+enum class Lands { WHERE_PUT, TAB_AT_TOP, TAB_AT_LEFT, CLOSE_BOX_AT_RIGHT, TAB_AT_BOTTOM };
+
 struct OffScreenCase {
 	const char* name;
 	BRect frame;
+	Lands lands;
+	window_type type = B_TITLED_WINDOW;
 };
 
 class WindowsOffScreen : public testing::TestWithParam<OffScreenCase> {};
 
-TEST_P(WindowsOffScreen, ComeBackJustFarEnoughToShowTabAndBorder)
+TEST_P(WindowsOffScreen, MoveOnlyToBringTheTabInReach)
 {
+	const OffScreenCase& c = GetParam();
 	HeadlessScreen screen(800, 600);
-	BWindow* window = show_window(GetParam().frame, "Lost");
+	BWindow* window = show_window(c.frame, "Lost", 0, c.type);
 	ASSERT_TRUE(headless::wait_until_idle());
 	headless::window_info info = window_named("Lost");
-	BRect screenFrame(0, 0, 799, 599);
-	EXPECT_TRUE(screenFrame.Contains(info.decorated_frame));
-	// Just enough: an edge that was off the screen now touches it.
-	bool touches = info.decorated_frame.left == 0 || info.decorated_frame.top == 0
-		|| info.decorated_frame.right == 799 || info.decorated_frame.bottom == 599;
-	EXPECT_TRUE(touches);
 	BRect frame = locked(window, [&] { return window->Frame(); });
 	EXPECT_EQ(frame, info.frame);
-	EXPECT_EQ(frame.Width(), GetParam().frame.Width());
+	EXPECT_EQ(frame.Width(), c.frame.Width());
+	EXPECT_EQ(frame.Height(), c.frame.Height());
+	BPoint moved = frame.LeftTop() - c.frame.LeftTop();
+	switch (c.lands) {
+		case Lands::WHERE_PUT:
+			EXPECT_EQ(frame, c.frame);
+			break;
+		case Lands::TAB_AT_TOP:
+			EXPECT_EQ(info.tab.top, 0);
+			EXPECT_EQ(moved.x, 0);
+			break;
+		case Lands::TAB_AT_LEFT:
+			EXPECT_EQ(info.tab.left, 0);
+			EXPECT_EQ(moved.y, 0);
+			break;
+		case Lands::CLOSE_BOX_AT_RIGHT:
+			EXPECT_EQ(info.close_box.right, 799);
+			EXPECT_EQ(moved.y, 0);
+			break;
+		case Lands::TAB_AT_BOTTOM:
+			EXPECT_EQ(info.tab.bottom, 599);
+			EXPECT_EQ(moved.x, 0);
+			break;
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Decorations, WindowsOffScreen,
-	testing::Values(OffScreenCase{"TabAboveTheTop", BRect(100, 2, 300, 200)},
-		OffScreenCase{"LeftOfTheScreen", BRect(-150, 100, 100, 200)},
-		OffScreenCase{"BelowTheBottom", BRect(100, 700, 300, 800)},
-		OffScreenCase{"RightOfTheScreen", BRect(900, 100, 1000, 200)}),
+	testing::Values(OffScreenCase{"TabAboveTheTop", BRect(100, 2, 300, 200), Lands::TAB_AT_TOP},
+		OffScreenCase{"LeftOfTheScreen", BRect(-150, 100, 100, 200), Lands::TAB_AT_LEFT},
+		OffScreenCase{"RightOfTheScreen", BRect(900, 100, 1000, 200),
+			Lands::CLOSE_BOX_AT_RIGHT},
+		OffScreenCase{"TabBelowTheBottom", BRect(100, 700, 300, 800), Lands::TAB_AT_BOTTOM},
+		OffScreenCase{"BodyBelowTheBottom", BRect(100, 500, 300, 800), Lands::WHERE_PUT},
+		OffScreenCase{"BodyPastTheRight", BRect(700, 100, 1000, 200), Lands::WHERE_PUT},
+		OffScreenCase{"TabPastTheRightCloseBoxOn", BRect(770, 100, 900, 200),
+			Lands::WHERE_PUT},
+		OffScreenCase{"WithoutATab", BRect(-150, -50, 100, 200), Lands::WHERE_PUT,
+			B_BORDERED_WINDOW}),
 	[](const testing::TestParamInfo<OffScreenCase>& info) { return info.param.name; });
+
+// Frames are whole pixels, the position and the size each rounded half away from zero,
+// on the window's side and the screen's alike.
+TEST(Decorations, FramesLandOnWholePixels)
+{
+	HeadlessScreen screen;
+	const BRect start(10.5, 100.5, 110.25, 150.75);
+	struct Case {
+		const char* name;
+		std::function<void(BWindow*)> change;
+		BRect frame;
+	} cases[] = {
+		{"as made", [](BWindow*) {}, BRect(11, 101, 111, 151)},
+		{"MoveTo", [](BWindow* w) { w->MoveTo(200.5, 100.4); }, BRect(201, 100, 301, 150)},
+		{"MoveTo left of the screen", [](BWindow* w) { w->MoveTo(-20.5, 30.5); },
+			BRect(-21, 31, 79, 81)},
+		{"MoveBy", [](BWindow* w) { w->MoveBy(0.5, -0.5); }, BRect(12, 101, 112, 151)},
+		{"ResizeTo", [](BWindow* w) { w->ResizeTo(120.5, 60.4); },
+			BRect(11, 101, 132, 161)},
+		{"ResizeBy", [](BWindow* w) { w->ResizeBy(-0.5, 0.5); }, BRect(11, 101, 111, 152)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		BWindow* window = show_window(start, c.name);
+		ASSERT_TRUE(headless::wait_until_idle());
+		locked(window, [&] { c.change(window); });
+		ASSERT_TRUE(headless::wait_until_idle());
+		EXPECT_EQ(locked(window, [&] { return window->Frame(); }), c.frame);
+		EXPECT_EQ(window_named(c.name).frame, c.frame);
+		window->PostMessage(B_QUIT_REQUESTED);
+		ASSERT_TRUE(headless::wait_until_idle());
+	}
+}
 
 TEST(Decorations, WithoutAScreenWindowsStillRun)
 {

@@ -329,8 +329,8 @@ TEST(Swatch, EnterAndSpaceOpenThePickerCentredOnThePointer)
 		headless::key(c.bytes, c.code);
 		ASSERT_TRUE(headless::wait_for([&] { return is_open(c.name); }));
 		headless::window_info picker = window_named(c.name);
-		EXPECT_FLOAT_EQ(picker.frame.left, pointer.x - size.x * 0.5f);
-		EXPECT_FLOAT_EQ(picker.frame.top, pointer.y - size.y * 0.5f);
+		EXPECT_EQ(picker.frame.left, std::round(pointer.x - size.x * 0.5f));
+		EXPECT_EQ(picker.frame.top, std::round(pointer.y - size.y * 0.5f));
 
 		// The key again, from the swatch's window: the open picker comes forward.
 		w.Activate();

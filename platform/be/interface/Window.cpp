@@ -7,6 +7,7 @@
 
 #include "Decorator.h"
 #include "DragState.h"
+#include "WindowList.h"
 #include "WindowState.h"
 
 #include <cstring>
@@ -237,13 +238,13 @@ void BWindow::Zoom()
 
 void BWindow::Minimize(bool minimize)
 {
-	if (minimize == fState->minimized)
+	BPrivate::WindowState& state = *fState;
+	// Only a window the window list names can be minimised, so that none is lost.
+	if (minimize == state.minimized || (minimize && !BPrivate::WindowList::Names(state.feel)))
 		return;
-	fState->minimized = minimize;
-	if (minimize)
-		Hide();
-	else
-		Show();
+	state.minimized = minimize;
+	if (state.desktop)
+		state.desktop->MinimizeWindow(state.serverId, minimize);
 }
 
 bool BWindow::IsMinimized() const
@@ -281,6 +282,11 @@ bool BWindow::IsHidden() const
 
 void BWindow::Activate(bool active)
 {
+	// Bringing a minimised window forward brings it back.
+	if (active && fState->minimized) {
+		Minimize(false);
+		return;
+	}
 	if (fState->desktop)
 		fState->desktop->ActivateWindow(fState->serverId, active);
 }
@@ -320,9 +326,10 @@ void BWindow::MoveTo(BPoint where)
 void BWindow::MoveTo(float x, float y)
 {
 	BPrivate::WindowState& state = *fState;
-	if (x == state.frame.left && y == state.frame.top)
+	BRect placed = BPrivate::whole_pixel_frame(state.frame.OffsetToCopy(x, y));
+	if (placed == state.frame)
 		return;
-	state.frame.OffsetTo(x, y);
+	state.frame = placed;
 	if (state.desktop)
 		state.desktop->SetWindowFrame(state.serverId, state.frame);
 	BMessage moved(B_WINDOW_MOVED);
@@ -341,6 +348,10 @@ void BWindow::ResizeTo(float width, float height)
 	BPrivate::WindowState& state = *fState;
 	width = max_c(state.minWidth, min_c(width, state.maxWidth));
 	height = max_c(state.minHeight, min_c(height, state.maxHeight));
+	BRect sized = BPrivate::whole_pixel_frame(BRect(state.frame.LeftTop(),
+		state.frame.LeftTop() + BPoint(width, height)));
+	width = sized.Width();
+	height = sized.Height();
 	if (width == state.frame.Width() && height == state.frame.Height())
 		return;
 	state.SetSize(width, height);

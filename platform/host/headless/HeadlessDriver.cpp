@@ -203,7 +203,8 @@ std::vector<window_info> windows()
 	for (const WindowSnapshot& snapshot : desktop->Windows()) {
 		const DecorLayout& layout = snapshot.layout;
 		list.push_back({snapshot.title, layout.content, layout.Bounds(), layout.tab,
-			layout.closeBox, layout.zoomBox, snapshot.active, !snapshot.shown});
+			layout.closeBox, layout.zoomBox, snapshot.active, !snapshot.shown,
+			snapshot.minimized});
 	}
 	return list;
 }
@@ -217,6 +218,23 @@ bool find_window(const char* title, window_info* info)
 		}
 	}
 	return false;
+}
+
+BRect window_list_frame()
+{
+	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	return desktop ? desktop->ListedWindows().Frame() : BRect();
+}
+
+std::vector<window_list_row> window_list()
+{
+	std::vector<window_list_row> rows;
+	if (std::shared_ptr<Desktop> desktop = Desktop::Current()) {
+		WindowList list = desktop->ListedWindows();
+		for (const WindowList::Row& row : list.Rows())
+			rows.push_back({row.title, row.frame, row.minimized});
+	}
+	return rows;
 }
 
 }  // namespace BPrivate::headless

@@ -53,12 +53,24 @@ struct window_info {
 	BRect close_box;        // empty without one
 	BRect zoom_box;         // empty without one
 	bool active;
-	bool hidden;
+	bool hidden;     // not on the screen
+	bool minimized;  // off the screen, named in the window list
 };
 
 // Windows from front to back.
 std::vector<window_info> windows();
 // The frontmost window with this title; false when there is none.
 bool find_window(const char* title, window_info* info);
+
+struct window_list_row {
+	std::string title;
+	BRect frame;  // screen coordinates; a click here brings the window back
+	bool minimized;
+};
+
+// The window list in the screen's corner: its frame (invalid while it names no window)
+// and its rows, top to bottom.
+BRect window_list_frame();
+std::vector<window_list_row> window_list();
 
 }  // namespace BPrivate::headless
