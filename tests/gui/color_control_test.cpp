@@ -214,17 +214,20 @@ TEST(ColorControl, TabAndShiftTabGoRoundTheFieldsAndARampFollowsAField)
 		EXPECT_EQ(w.Focused(), step.focused);
 	}
 
-	// Green 128 typed: the mark moves to the middle of the green ramp.
+	// Green 128 typed, and before Enter a click at the right end of the red ramp: the Red
+	// field shows it, and the Green one keeps the focus and what was typed.
 	headless::type_text("128");
-	headless::key("\n", kEnterKey);
-	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_PRED2(same_rgb, w.Pixel(kFrame + 64, 17), make_color(255, 255, 255));
-	// A click at the right end of the red ramp: the field shows it, the typing one keeps
-	// the focus.
 	headless::click(w.Screen(kFrame + 127, 6));
 	ASSERT_TRUE(headless::wait_until_idle());
 	EXPECT_EQ(w.Text("Red"), "255");
+	EXPECT_EQ(w.Text("Green"), "128");
 	EXPECT_EQ(w.Focused(), "Green");
+	EXPECT_EQ(log.Count(kPicked), 1u);
+	// Enter: the mark moves to the middle of the green ramp.
+	headless::key("\n", kEnterKey);
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_EQ((uint32)locked(w.window, [&] { return w.control->Value(); }), 0xff800000u);
+	EXPECT_PRED2(same_rgb, w.Pixel(kFrame + 64, 17), make_color(255, 255, 255));
 	EXPECT_EQ(log.Count(kPicked), 2u);
 
 	// Disabled, the fields take nothing.

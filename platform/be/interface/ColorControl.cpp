@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -26,6 +25,7 @@ class ComponentField : public BTextControl {
 public:
 	ComponentField(const char* label, std::function<void()> commit)
 		:
+		// "0", as the control's value starts.
 		BTextControl(BRect(0, 0, 0, 0), label, label, "0", NULL),
 		fCommit(std::move(commit))
 	{
@@ -108,8 +108,6 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
 	}
 	LayOutFields();
 	ResizeToPreferred();
-	for (int32 ramp = 0; ramp < 3; ramp++)
-		ShowComponent(ramp);
 }
 
 BColorControl::~BColorControl()
@@ -234,9 +232,7 @@ void BColorControl::ShowComponent(int32 ramp)
 {
 	char number[4];
 	snprintf(number, sizeof(number), "%u", (unsigned)(((uint32)Value() >> shift_of(ramp)) & 0xff));
-	// Left alone when it already says so, so that typing there is not disturbed.
-	if (strcmp(fFields[ramp]->Text(), number) != 0)
-		fFields[ramp]->SetText(number);
+	fFields[ramp]->SetText(number);
 }
 
 void BColorControl::CommitField(int32 ramp)
@@ -250,9 +246,13 @@ void BColorControl::CommitField(int32 ramp)
 
 void BColorControl::SetValue(int32 value)
 {
+	uint32 changed = (uint32)Value() ^ (uint32)value;
 	BControl::SetValue(value);
-	for (int32 ramp = 0; ramp < 3; ramp++)
-		ShowComponent(ramp);
+	// Only the fields whose component changed, so that typing in another is kept.
+	for (int32 ramp = 0; ramp < 3; ramp++) {
+		if ((changed >> shift_of(ramp)) & 0xff)
+			ShowComponent(ramp);
+	}
 }
 
 void BColorControl::SetValue(rgb_color color)
