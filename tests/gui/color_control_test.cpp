@@ -191,7 +191,7 @@ TEST(ColorControl, ATypedComponentTakesEffectOnEnterOrLeavingItsFieldAndIsReport
 		}
 		EXPECT_EQ(w.Text(c.field), c.shown);
 
-		// Enter again, or leaving a field already taken, reports nothing more.
+		// Leaving a field whose number has been taken reports nothing more.
 		headless::key("\t", kTabKey);
 		ASSERT_TRUE(headless::wait_until_idle());
 		EXPECT_EQ(log.Count(kPicked), sent.size());
@@ -230,12 +230,15 @@ TEST(ColorControl, TabAndShiftTabGoRoundTheFieldsAndARampFollowsAField)
 	EXPECT_PRED2(same_rgb, w.Pixel(kFrame + 64, 17), make_color(255, 255, 255));
 	EXPECT_EQ(log.Count(kPicked), 2u);
 
-	// Disabled, the fields take nothing.
+	// Disabled, the fields take nothing: not the click, nor what is typed after it.
 	locked(w.window, [&] { w.control->SetEnabled(false); });
-	headless::type_text("7");
+	BTextControl* red = w.Field("Red");
+	headless::click(center(locked(w.window, [&] { return red->ConvertToScreen(red->Bounds()); })));
+	headless::key("a", 0x3c, B_COMMAND_KEY);
+	headless::type_text("5");
 	headless::key("\n", kEnterKey);
 	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_EQ(w.Text("Green"), "128");
+	EXPECT_EQ(w.Text("Red"), "255");
 	EXPECT_EQ(log.Count(kPicked), 2u);
 }
 
