@@ -273,10 +273,16 @@ void MColorPopup::UpdateInternalState()
 void MColorPopup::OpenPicker(BPoint screenWhere, alignment align)
 {
 	if (picker == NULL) {
-		// Taken while this window is locked, before the picker has handled anything:
-		// it cannot have quit yet (at shut-down this older window is ended first).
 		picker = new ColorWindow(screenWhere, align, color, this, picker_title);
-		picker_messenger = BMessenger(picker);
+		// The picker runs from its constructor on, and a close it has handled already
+		// has deleted it. So its lock is taken through a messenger made from its address
+		// alone, which fails without touching a picker that is gone (a call on the
+		// pointer would read it); the messenger then stays empty, and the closing message
+		// on its way here clears the pointer.
+		if (BMessenger(NULL, picker).LockTarget()) {
+			picker_messenger = BMessenger(picker);
+			picker->Unlock();
+		}
 		return;
 	}
 	// A picker that failed to lock has quit; its closing message, on its way

@@ -56,9 +56,10 @@ private:
 
 	rgb_color color;
 	ColorWindow* picker;
-	// Every call on the picker goes through this messenger, made with it: the
-	// picker runs in its own thread and may be gone already, with its
-	// picker-closed message still queued here.
+	// Every call on the picker goes through this messenger, made with it (and left
+	// empty when the picker closed before it could be made): the picker runs in its
+	// own thread and may be gone already, with its picker-closed message still
+	// queued here.
 	BMessenger picker_messenger;
 	const char* label;
 	const char* picker_title;

@@ -49,19 +49,6 @@ fail() {
 	exit 1
 }
 
-# retry N COMMAND...: true once COMMAND succeeds, trying at most N times.
-retry() {
-	local tries=$1 i
-	shift
-	for ((i = 0; i < tries; i++)); do
-		if "$@"; then
-			return 0
-		fi
-		sleep 0.1
-	done
-	return 1
-}
-
 take_shot() { import -window root "$shot"; }
 # pixel X Y: the colour there on the last screenshot, as rrggbb.
 pixel() { pixel_of "$shot" "$1" "$2"; }

@@ -60,6 +60,20 @@ start_program() {
 	started_pids+=($!)
 }
 
+# retry N COMMAND...: true once COMMAND succeeds, trying at most N times, a tenth of a
+# second apart.
+retry() {
+	local tries=$1 i
+	shift
+	for ((i = 0; i < tries; i++)); do
+		if "$@"; then
+			return 0
+		fi
+		sleep 0.1
+	done
+	return 1
+}
+
 # The pixel at x,y of a PNG as RRGGBB.
 pixel_of() {
 	/usr/bin/convert "$1" -format "%[hex:u.p{$2,$3}]" info: | tr 'A-F' 'a-f'

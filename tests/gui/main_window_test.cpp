@@ -318,6 +318,35 @@ TEST_F(MainWindowTest, AColourPickedInRowNChangesSlotNAndIsApplied)
 	}
 }
 
+TEST_F(MainWindowTest, AColourTypedInAPickerIsAppliedOnceAsARampClickIs)
+{
+	const TMGUIPrefs stored = stored_prefs();
+	Start(stored);
+	Click(center(SwatchOnScreen(0)));
+	ASSERT_TRUE(headless::wait_for([] { return showing("Active Tab"); }));
+	ASSERT_TRUE(window_named("Active Tab").active);
+
+	// Tab into Red, 64, Enter: one report to the swatch, one run of the tool.
+	headless::key("\t", 0x26);
+	headless::type_text("64");
+	headless::key("\n", 0x47);
+	ASSERT_TRUE(headless::wait_until_idle());
+	TMGUIPrefs expected = stored;
+	expected.active_tab_color.red = 0x40;
+	EXPECT_EQ(Tools().ToolRuns(), 2u);
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(expected));
+	EXPECT_TRUE(same_prefs(run->Current(), expected));
+	EXPECT_TRUE(same_colors(Swatches(), expected));
+
+	// Leaving the field it was entered in runs nothing more; a click in a ramp, one run.
+	headless::key("\t", 0x26);
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_EQ(Tools().ToolRuns(), 2u);
+	BRect picker = window_named("Active Tab").frame;
+	Click(BPoint(picker.left + 60, picker.top + 8));
+	EXPECT_EQ(Tools().ToolRuns(), 3u);
+}
+
 TEST_F(MainWindowTest, AColourChangeTakesAllFourBytesOfRGBColorOrNothing)
 {
 	const TMGUIPrefs stored = stored_prefs();

@@ -201,6 +201,12 @@ TEST_F(MessengerTest, SendingToALooperThatQuitFailsAndTouchesNothing)
 		EXPECT_EQ(messenger.Target(&targetLooper), nullptr);
 		EXPECT_EQ(targetLooper, nullptr);
 	}
+	// One made afterwards from the address alone is refused, and the lock it would give
+	// fails: the way to lock a looper that may have gone.
+	status_t status = B_OK;
+	const BMessenger late((BHandler*)NULL, looper, &status);
+	EXPECT_EQ(status, B_BAD_VALUE);
+	EXPECT_FALSE(late.LockTarget());
 	EXPECT_TRUE(handler->received.empty());
 	EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
 }

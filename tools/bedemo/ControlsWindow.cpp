@@ -33,18 +33,21 @@ ControlsWindow::ControlsWindow()
 	fColors->SetValue(make_color(255, 203, 0));
 	back->AddChild(fColors);
 
-	fAlertText = new BTextControl(BRect(10, 74, 349, 94), "text", "Alert text:",
+	// The rest goes below the colour control, whose height its fields decide.
+	float top = fColors->Frame().bottom + 13;
+	fAlertText = new BTextControl(BRect(10, top, 349, top + 20), "text", "Alert text:",
 		"Can't read file.", NULL);
 	back->AddChild(fAlertText);
 
-	BButton* show = new BButton(BRect(10, 104, 119, 127), "show", "Show Alert",
+	BButton* show = new BButton(BRect(10, top + 30, 119, top + 53), "show", "Show Alert",
 		new BMessage(kShowAlert));
 	back->AddChild(show);
 	show->MakeDefault(true);
 
-	fStatus = new BStringView(BRect(10, 138, 349, 156), "status",
+	fStatus = new BStringView(BRect(10, top + 64, 349, top + 82), "status",
 		"Pick a colour or show an alert.");
 	back->AddChild(fStatus);
+	ResizeTo(Bounds().Width(), top + 91);
 }
 
 void ControlsWindow::MessageReceived(BMessage* message)

@@ -105,9 +105,15 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 			fLooperToken = looperToken;
 			fHandlerToken = handler->Token();
 		}
-	} else if (looper != NULL && BPrivate::find_looper(looper) != NULL) {
-		fLooperToken = looper->Token();
-		fPreferred = true;
+	} else if (looper != NULL) {
+		// Found by address and named by the registry's token: a looper that is gone, or
+		// goes meanwhile, is never touched.
+		std::shared_ptr<BPrivate::LooperState> state = BPrivate::find_looper(looper);
+		if (state != NULL) {
+			fLooperToken = state->token;
+			fPreferred = true;
+		} else
+			status = B_BAD_VALUE;
 	} else
 		status = B_BAD_VALUE;
 	if (result != NULL)

@@ -12,6 +12,8 @@ class BMessage;
 class BMessenger {
 public:
 	BMessenger();
+	// With a looper alone the messenger addresses its preferred handler; the looper is
+	// found by address, so one that is gone is refused (B_BAD_VALUE) without being touched.
 	BMessenger(const BHandler* handler, const BLooper* looper = NULL, status_t* result = NULL);
 	// Only this process's own application can be addressed by signature.
 	BMessenger(const char* signature, team_id team = -1, status_t* result = NULL);

@@ -1,17 +1,79 @@
 #include <ColorControl.h>
 
+#include <TextControl.h>
+
 #include "Bevel.h"
+#include "ControlSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
 constexpr float kFrame = 2;
 constexpr float kGap = 8;
-constexpr float kNumberGap = 4;
+constexpr float kFieldSpacing = 2;
+constexpr int32 kMaxDigits = 3;
 const char* const kLabels[3] = {"Red", "Green", "Blue"};
+
+// One component's number: digits only, at most three; Enter and the loss of the focus hand
+// what it holds to the control.
+class ComponentField : public BTextControl {
+public:
+	ComponentField(const char* label, std::function<void()> commit)
+		:
+		// "0", as the control's value starts.
+		BTextControl(BRect(0, 0, 0, 0), label, label, "0", NULL),
+		fCommit(std::move(commit))
+	{
+	}
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		if (IsEnabled() && numBytes > 0
+			&& (BPrivate::current_modifiers(this) & B_COMMAND_KEY) == 0) {
+			if (bytes[0] == B_ENTER) {
+				fCommit();
+				return;
+			}
+			if (InsertsText(bytes) && !Accepts(bytes, numBytes))
+				return;
+		}
+		BTextControl::KeyDown(bytes, numBytes);
+	}
+
+	void MakeFocus(bool focus) override
+	{
+		bool losing = !focus && IsFocus();
+		BTextControl::MakeFocus(focus);
+		if (losing)
+			fCommit();
+	}
+
+private:
+	static bool InsertsText(const char* bytes)
+	{
+		uint8 first = (uint8)bytes[0];
+		return first >= 0x20 && first != B_DELETE;
+	}
+
+	// Digits that still leave a number of three digits at most, the selection replaced.
+	bool Accepts(const char* bytes, int32 numBytes) const
+	{
+		for (int32 i = 0; i < numBytes; i++) {
+			if (bytes[i] < '0' || bytes[i] > '9')
+				return false;
+		}
+		int32 start, end;
+		GetSelection(&start, &end);
+		return TextLength() - (end - start) + numBytes <= kMaxDigits;
+	}
+
+	std::function<void()> fCommit;
+};
 
 int32 shift_of(int32 ramp)
 {
@@ -33,6 +95,18 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
 	fLayout(layout),
 	fCellSize(std::max(cellSize, 1.0f))
 {
+	float divider = 0;
+	for (int32 ramp = 0; ramp < 3; ramp++) {
+		fFields[ramp] = new ComponentField(kLabels[ramp], [this, ramp] { CommitField(ramp); });
+		divider = std::max(divider, fFields[ramp]->Divider());
+		AddChild(fFields[ramp]);
+	}
+	// One column for the three labels, and each field the size it asks for.
+	for (BTextControl* field : fFields) {
+		field->SetDivider(divider);
+		field->ResizeToPreferred();
+	}
+	LayOutFields();
 	ResizeToPreferred();
 }
 
@@ -64,19 +138,14 @@ BRect BColorControl::RampRect(int32 ramp) const
 		area.top + std::floor((ramp + 1) * height / 3) - 1);
 }
 
-float BColorControl::LineHeight() const
+void BColorControl::LayOutFields()
 {
-	font_height fh;
-	GetFontHeight(&fh);
-	return std::ceil(fh.ascent + fh.descent + fh.leading);
-}
-
-float BColorControl::LabelWidth() const
-{
-	float width = 0;
-	for (const char* label : kLabels)
-		width = std::max(width, StringWidth(label));
-	return std::ceil(width);
+	float left = RampArea().right + kFrame + kGap + 1;
+	float top = 0;
+	for (BTextControl* field : fFields) {
+		field->MoveTo(left, top);
+		top += field->Bounds().Height() + 1 + kFieldSpacing;
+	}
 }
 
 void BColorControl::Draw(BRect)
@@ -102,19 +171,6 @@ void BColorControl::Draw(BRect)
 			StrokeLine(BPoint(x + 1, band.top), BPoint(x + 1, band.bottom));
 		SetHighColor(255, 255, 255);
 		StrokeLine(BPoint(x, band.top), BPoint(x, band.bottom));
-	}
-
-	font_height fh;
-	GetFontHeight(&fh);
-	float left = area.right + kFrame + kGap;
-	float right = Bounds().right;
-	SetHighColor(BPrivate::label_color(IsEnabled()));
-	for (int32 ramp = 0; ramp < 3; ramp++) {
-		float baseline = std::floor(ramp * LineHeight() + fh.ascent);
-		DrawString(kLabels[ramp], BPoint(left, baseline));
-		char number[4];
-		snprintf(number, sizeof(number), "%u", (unsigned)((value >> shift_of(ramp)) & 0xff));
-		DrawString(number, BPoint(std::floor(right + 1 - StringWidth(number)), baseline));
 	}
 }
 
@@ -148,17 +204,55 @@ void BColorControl::KeyDown(const char* bytes, int32 numBytes)
 	BView::KeyDown(bytes, numBytes);
 }
 
+void BColorControl::SetEnabled(bool enabled)
+{
+	for (BTextControl* field : fFields)
+		field->SetEnabled(enabled);
+	BControl::SetEnabled(enabled);
+}
+
 void BColorControl::SetComponentAt(int32 ramp, float x)
 {
 	BRect area = RampArea();
-	int32 level = std::clamp((int32)std::lround((x - area.left) * 255 / area.Width()), (int32)0,
-		(int32)255);
+	SetComponent(ramp, (int32)std::lround((x - area.left) * 255 / area.Width()));
+}
+
+void BColorControl::SetComponent(int32 ramp, int32 level)
+{
+	level = std::clamp(level, (int32)0, (int32)255);
 	int32 shift = shift_of(ramp);
 	uint32 value = ((uint32)Value() & ~(0xffu << shift)) | ((uint32)level << shift);
 	if ((int32)value == Value())
 		return;
 	SetValue((int32)value);
 	Invoke();
+}
+
+void BColorControl::ShowComponent(int32 ramp)
+{
+	char number[4];
+	snprintf(number, sizeof(number), "%u", (unsigned)(((uint32)Value() >> shift_of(ramp)) & 0xff));
+	fFields[ramp]->SetText(number);
+}
+
+void BColorControl::CommitField(int32 ramp)
+{
+	const char* text = fFields[ramp]->Text();
+	if (text[0] != '\0')
+		SetComponent(ramp, atoi(text));
+	// Also what was refused, or written otherwise ("064", "300"), shows the component.
+	ShowComponent(ramp);
+}
+
+void BColorControl::SetValue(int32 value)
+{
+	uint32 changed = (uint32)Value() ^ (uint32)value;
+	BControl::SetValue(value);
+	// Only the fields whose component changed, so that typing in another is kept.
+	for (int32 ramp = 0; ramp < 3; ramp++) {
+		if ((changed >> shift_of(ramp)) & 0xff)
+			ShowComponent(ramp);
+	}
 }
 
 void BColorControl::SetValue(rgb_color color)
@@ -176,6 +270,7 @@ rgb_color BColorControl::ValueAsColor()
 void BColorControl::SetCellSize(float size)
 {
 	fCellSize = std::max(size, 1.0f);
+	LayOutFields();
 	ResizeToPreferred();
 	Invalidate();
 }
@@ -188,6 +283,7 @@ float BColorControl::CellSize() const
 void BColorControl::SetLayout(color_control_layout layout)
 {
 	fLayout = layout;
+	LayOutFields();
 	ResizeToPreferred();
 	Invalidate();
 }
@@ -199,9 +295,13 @@ color_control_layout BColorControl::Layout() const
 
 void BColorControl::GetPreferredSize(float* width, float* height)
 {
-	float numbers = LabelWidth() + kNumberGap + std::ceil(StringWidth("888"));
+	// The fields are whole pixels already: they are sized by their own preferences.
+	float fieldWidth = fFields[0]->Bounds().Width() + 1;
+	float fields = -kFieldSpacing;
+	for (BTextControl* field : fFields)
+		fields += field->Bounds().Height() + 1 + kFieldSpacing;
 	if (width != NULL)
-		*width = std::ceil(Columns() * fCellSize) + 2 * kFrame + kGap + numbers - 1;
+		*width = std::ceil(Columns() * fCellSize) + 2 * kFrame + kGap + fieldWidth - 1;
 	if (height != NULL)
-		*height = std::max(std::ceil(Rows() * fCellSize) + 2 * kFrame, 3 * LineHeight()) - 1;
+		*height = std::max(std::ceil(Rows() * fCellSize) + 2 * kFrame, fields) - 1;
 }
