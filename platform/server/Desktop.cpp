@@ -10,6 +10,7 @@
 #include <Activity.h>
 #include <AppDefs.h>
 #include <Application.h>
+#include <Font.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -73,10 +74,21 @@ void Desktop::Start()
 	}
 	fThread = std::thread([this] { Run(); });
 	pthread_setname_np(fThread.native_handle(), "app_server");
+	// Setting up fontconfig and loading the faces takes milliseconds; begun now, it runs
+	// while the program does its own start-up work, before its first window needs text.
+	fFontLookup = std::thread([] {
+		for (const BFont* font : {be_plain_font, be_bold_font, be_fixed_font}) {
+			font_height height;
+			font->GetHeight(&height);
+		}
+	});
+	pthread_setname_np(fFontLookup.native_handle(), "font_lookup");
 }
 
 void Desktop::Stop()
 {
+	if (fFontLookup.joinable())
+		fFontLookup.join();
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		if (!fRunning)

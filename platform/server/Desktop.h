@@ -142,6 +142,7 @@ private:
 	bool fRunning = false;
 	bool fStopping = false;
 	std::thread fThread;
+	std::thread fFontLookup;
 };
 
 }  // namespace BPrivate
