@@ -186,8 +186,9 @@ void Desktop::ReloadColors()
 	if (colors == fColors)
 		return;
 	fColors = colors;
+	// The colours paint only decorations; window contents stay as they are.
 	for (const ServerWindow* window : fOrder)
-		InvalidateWindow(window);
+		Invalidate(window->layout.Decorations());
 }
 
 void Desktop::Compose()

@@ -8,6 +8,26 @@
 #include <cstring>
 #include <vector>
 
+// Sets count pixels to one value. std::fill stays a scalar loop at -O2, and solid runs are
+// most of what is drawn: this stores four pixels at a time.
+inline void fill_pixels(uint32* pixels, int32 count, uint32 value)
+{
+	using Quad = uint32 __attribute__((vector_size(16), aligned(4), may_alias));
+	const Quad quad = {value, value, value, value};
+	int32 i = 0;
+	for (; i + 16 <= count; i += 16) {
+		Quad* at = reinterpret_cast<Quad*>(pixels + i);
+		at[0] = quad;
+		at[1] = quad;
+		at[2] = quad;
+		at[3] = quad;
+	}
+	for (; i + 4 <= count; i += 4)
+		*reinterpret_cast<Quad*>(pixels + i) = quad;
+	for (; i < count; i++)
+		pixels[i] = value;
+}
+
 class PixelBuffer {
 public:
 	PixelBuffer() = default;
@@ -47,7 +67,7 @@ public:
 		fStride = width;
 	}
 
-	void Fill(uint32 pixel) { std::fill(fPixels.begin(), fPixels.end(), pixel); }
+	void Fill(uint32 pixel) { fill_pixels(fPixels.data(), (int32)fPixels.size(), pixel); }
 
 	static constexpr uint32 Pack(rgb_color c)
 	{
