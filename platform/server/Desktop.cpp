@@ -53,7 +53,12 @@ Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	fRouter(std::make_unique<InputRouter>(*this)),
 	fDesktopColor(make_color(51, 102, 152))
 {
-	fScreen.Resize(width, height, PixelBuffer::Pack(fDesktopColor));
+	fScreen = fHost->Frame();
+	if (fScreen == nullptr) {
+		fOwnScreen.Resize(width, height);
+		fScreen = &fOwnScreen;
+	}
+	fScreen->Fill(PixelBuffer::Pack(fDesktopColor));
 	load_decorator_colors(&fColors);
 	fWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -115,7 +120,7 @@ void Desktop::Stop()
 
 BRect Desktop::ScreenFrame() const
 {
-	return fScreen.Bounds();
+	return fScreen->Bounds();
 }
 
 void Desktop::Run()
@@ -146,10 +151,13 @@ void Desktop::Run()
 			ReloadColors();
 		std::vector<InputEvent> events;
 		fHost->ReadEvents(&events);
+		// The screen's pixels may be in the host's hands still; they change only below.
+		fHost->WaitUntilPresented();
 
 		size_t queued;
 		bool composited;
 		uint64 answered;
+		BRegion presented;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
@@ -161,11 +169,14 @@ void Desktop::Run()
 				fRouter->Handle(event);
 			composited = fCompositePending;
 			if (fDirty.CountRects() > 0)
-				Compose();
+				presented = Compose();
 			fCompositePending = false;
 			answered = syncTicket > fSyncDone ? syncTicket - fSyncDone : 0;
 			fSyncDone = std::max(fSyncDone, syncTicket);
 		}
+		// Only this thread changes the screen's pixels, so they can be read without the lock.
+		if (presented.CountRects() > 0)
+			fHost->Present(*fScreen, presented);
 		FlushOutbox();
 		fComposited.notify_all();
 		// Last, so that whoever waits for quiet finds this thread about to sleep.
@@ -191,7 +202,7 @@ void Desktop::ReloadColors()
 		Invalidate(window->layout.Decorations());
 }
 
-void Desktop::Compose()
+BRegion Desktop::Compose()
 {
 	CompositeScene scene;
 	scene.frontToBack.assign(fOrder.begin(), fOrder.end());
@@ -200,10 +211,12 @@ void Desktop::Compose()
 	scene.desktop = fDesktopColor;
 	scene.drag = &fDrag;
 	scene.pointer = fRouter->Pointer();
-	Compositor::Compose(fScreen, fDirty, scene);
-	fHost->Present(fScreen, fDirty);
+	Compositor::Compose(*fScreen, fDirty, scene);
+	BRegion composited;
+	composited.Include(&fDirty);
 	fDirty.MakeEmpty();
 	fCompositeCount++;
+	return composited;
 }
 
 void Desktop::FlushOutbox()
@@ -583,15 +596,15 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
 rgb_color Desktop::Pixel(int32 x, int32 y)
 {
 	std::lock_guard<std::mutex> lock(fLock);
-	if (!fScreen.Contains(x, y))
+	if (!fScreen->Contains(x, y))
 		return make_color(0, 0, 0, 0);
-	return fScreen.ColorAt(x, y);
+	return fScreen->ColorAt(x, y);
 }
 
 status_t Desktop::SavePng(const char* path)
 {
 	std::lock_guard<std::mutex> lock(fLock);
-	return write_png(fScreen, path);
+	return write_png(*fScreen, path);
 }
 
 uint64 Desktop::CompositeCount()

@@ -89,7 +89,8 @@ private:
 
 	void Run();
 	void ReloadColors();
-	void Compose();
+	// Composites the dirty region and hands it back, to be presented without the lock.
+	BRegion Compose();
 	void FlushOutbox();
 
 	// Everything below runs with fLock held.
@@ -120,7 +121,8 @@ private:
 	std::unique_ptr<Host> fHost;
 	std::unique_ptr<RefreshListener> fRefresh;
 	std::unique_ptr<InputRouter> fRouter;
-	PixelBuffer fScreen;
+	PixelBuffer fOwnScreen;
+	PixelBuffer* fScreen;  // the host's frame, or fOwnScreen
 	rgb_color fDesktopColor;
 	DecoratorColors fColors;
 

@@ -640,6 +640,29 @@ TEST(Painter, BuffersGoOntoTheBufferAtTheirPlace)
 	EXPECT_EQ(part.Changed(), rect_pixels(0, 0, 4, 2));
 }
 
+// The screen can be drawn straight into memory shared with the X server: an attached buffer
+// paints there, honouring its stride; a copy has pixels of its own, a moved buffer keeps
+// painting into the memory.
+TEST(Painter, AttachedBuffersPaintIntoTheirMemory)
+{
+	std::vector<uint32> memory(12 * 4, kWhite);  // 10 x 4 pixels, rows 12 apart
+	PixelBuffer attached;
+	attached.Attach(memory.data(), 10, 4, 12);
+	Painter painter(&attached);
+	painter.FillRect(BRect(0, 0, 9, 3));
+	for (int32 y = 0; y < 4; y++) {
+		for (int32 x = 0; x < 12; x++)
+			EXPECT_EQ(memory[y * 12 + x], x < 10 ? kBlack : kWhite) << x << ", " << y;
+	}
+	PixelBuffer copy(attached);
+	copy.SetPixel(0, 0, 0x123456);
+	EXPECT_EQ(memory[0], kBlack);
+	EXPECT_EQ(copy.PixelAt(9, 3), kBlack);
+	PixelBuffer moved(std::move(attached));
+	moved.SetPixel(1, 1, 0x123456);
+	EXPECT_EQ(memory[13], 0x123456u);
+}
+
 TEST(PngFiles, RoundTripKeepsEveryPixel)
 {
 	char directory[] = "/tmp/painter_test_XXXXXX";
