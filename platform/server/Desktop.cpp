@@ -196,10 +196,21 @@ void Desktop::ReloadColors()
 	std::lock_guard<std::mutex> lock(fLock);
 	if (colors == fColors)
 		return;
+	auto changed = [&](rgb_color DecoratorColors::*color) {
+		return !(colors.*color == fColors.*color);
+	};
+	// The colours paint only decorations, the active window's with the active ones, the
+	// others' with the inactive ones, and every window's outline with the frame colour.
+	bool frame = changed(&DecoratorColors::frame);
+	bool active = frame || changed(&DecoratorColors::active_tab)
+		|| changed(&DecoratorColors::active_title) || changed(&DecoratorColors::active_border);
+	bool inactive = frame || changed(&DecoratorColors::inactive_title)
+		|| changed(&DecoratorColors::inactive_border);
 	fColors = colors;
-	// The colours paint only decorations; window contents stay as they are.
-	for (const ServerWindow* window : fOrder)
-		Invalidate(window->layout.Decorations());
+	for (const ServerWindow* window : fOrder) {
+		if (window == fActive ? active : inactive)
+			Invalidate(window->layout.Decorations());
+	}
 }
 
 BRegion Desktop::Compose()
