@@ -223,8 +223,7 @@ BRegion Desktop::Compose()
 	scene.drag = &fDrag;
 	scene.pointer = fRouter->Pointer();
 	Compositor::Compose(*fScreen, fDirty, scene);
-	BRegion composited;
-	composited.Include(&fDirty);
+	BRegion composited(fDirty);
 	fDirty.MakeEmpty();
 	fCompositeCount++;
 	return composited;
