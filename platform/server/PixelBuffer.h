@@ -13,18 +13,18 @@
 // most of what is drawn: this stores four pixels at a time.
 inline void fill_pixels(uint32* pixels, int32 count, uint32 value)
 {
-	using Quad = uint32 __attribute__((vector_size(16), aligned(4), may_alias));
+	// Stored with memcpy, which needs no alignment and becomes one unaligned vector store.
+	using Quad = uint32 __attribute__((vector_size(16)));
 	const Quad quad = {value, value, value, value};
 	int32 i = 0;
 	for (; i + 16 <= count; i += 16) {
-		Quad* at = reinterpret_cast<Quad*>(pixels + i);
-		at[0] = quad;
-		at[1] = quad;
-		at[2] = quad;
-		at[3] = quad;
+		std::memcpy(pixels + i, &quad, sizeof(quad));
+		std::memcpy(pixels + i + 4, &quad, sizeof(quad));
+		std::memcpy(pixels + i + 8, &quad, sizeof(quad));
+		std::memcpy(pixels + i + 12, &quad, sizeof(quad));
 	}
 	for (; i + 4 <= count; i += 4)
-		*reinterpret_cast<Quad*>(pixels + i) = quad;
+		std::memcpy(pixels + i, &quad, sizeof(quad));
 	for (; i < count; i++)
 		pixels[i] = value;
 }
