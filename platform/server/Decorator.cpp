@@ -60,6 +60,13 @@ BRegion DecorLayout::Shape() const
 	return shape;
 }
 
+BRegion DecorLayout::Decorations() const
+{
+	BRegion decorations = Shape();
+	decorations.Exclude(content);
+	return decorations;
+}
+
 float Decorator::TabHeight()
 {
 	font_height height;

@@ -35,6 +35,8 @@ struct DecorLayout {
 
 	BRect Bounds() const { return tab.IsValid() ? body | tab : body; }
 	BRegion Shape() const;
+	// The shape less the content: what the decorator colours paint.
+	BRegion Decorations() const;
 };
 
 class Decorator {

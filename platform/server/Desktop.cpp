@@ -10,6 +10,7 @@
 #include <Activity.h>
 #include <AppDefs.h>
 #include <Application.h>
+#include <Font.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -53,7 +54,12 @@ Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	fRouter(std::make_unique<InputRouter>(*this)),
 	fDesktopColor(make_color(51, 102, 152))
 {
-	fScreen.Resize(width, height, PixelBuffer::Pack(fDesktopColor));
+	fScreen = fHost->Frame();
+	if (fScreen == nullptr) {
+		fOwnScreen.Resize(width, height);
+		fScreen = &fOwnScreen;
+	}
+	fScreen->Fill(PixelBuffer::Pack(fDesktopColor));
 	// The screen still runs, but a colour change would pass it by unseen: say so.
 	if (fRefresh->InitCheck() != B_OK) {
 		fprintf(stderr, "Be screen: Tintmark can't reach this screen: %s\n",
@@ -79,10 +85,21 @@ void Desktop::Start()
 	}
 	fThread = std::thread([this] { Run(); });
 	pthread_setname_np(fThread.native_handle(), "app_server");
+	// Setting up fontconfig and loading the faces takes milliseconds; begun now, it runs
+	// while the program does its own start-up work, before its first window needs text.
+	fFontLookup = std::thread([] {
+		for (const BFont* font : {be_plain_font, be_bold_font, be_fixed_font}) {
+			font_height height;
+			font->GetHeight(&height);
+		}
+	});
+	pthread_setname_np(fFontLookup.native_handle(), "font_lookup");
 }
 
 void Desktop::Stop()
 {
+	if (fFontLookup.joinable())
+		fFontLookup.join();
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		if (!fRunning)
@@ -109,7 +126,7 @@ void Desktop::Stop()
 
 BRect Desktop::ScreenFrame() const
 {
-	return fScreen.Bounds();
+	return fScreen->Bounds();
 }
 
 void Desktop::Run()
@@ -140,10 +157,13 @@ void Desktop::Run()
 			ReloadColors();
 		std::vector<InputEvent> events;
 		fHost->ReadEvents(&events);
+		// The screen's pixels may be in the host's hands still; they change only below.
+		fHost->WaitUntilPresented();
 
 		size_t queued;
 		bool composited;
 		uint64 answered;
+		BRegion presented;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
@@ -155,11 +175,14 @@ void Desktop::Run()
 				fRouter->Handle(event);
 			composited = fCompositePending;
 			if (fDirty.CountRects() > 0)
-				Compose();
+				presented = Compose();
 			fCompositePending = false;
 			answered = syncTicket > fSyncDone ? syncTicket - fSyncDone : 0;
 			fSyncDone = std::max(fSyncDone, syncTicket);
 		}
+		// Only this thread changes the screen's pixels, so they can be read without the lock.
+		if (presented.CountRects() > 0)
+			fHost->Present(*fScreen, presented);
 		FlushOutbox();
 		fComposited.notify_all();
 		// Last, so that whoever waits for quiet finds this thread about to sleep.
@@ -179,12 +202,24 @@ void Desktop::ReloadColors()
 	std::lock_guard<std::mutex> lock(fLock);
 	if (colors == fColors)
 		return;
+	auto changed = [&](rgb_color DecoratorColors::*color) {
+		return !(colors.*color == fColors.*color);
+	};
+	// The colours paint only decorations, the active window's with the active ones, the
+	// others' with the inactive ones, and every window's outline with the frame colour.
+	bool frame = changed(&DecoratorColors::frame);
+	bool active = frame || changed(&DecoratorColors::active_tab)
+		|| changed(&DecoratorColors::active_title) || changed(&DecoratorColors::active_border);
+	bool inactive = frame || changed(&DecoratorColors::inactive_title)
+		|| changed(&DecoratorColors::inactive_border);
 	fColors = colors;
-	for (const ServerWindow* window : fOrder)
-		InvalidateWindow(window);
+	for (const ServerWindow* window : fOrder) {
+		if (window == fActive ? active : inactive)
+			Invalidate(window->layout.Decorations());
+	}
 }
 
-void Desktop::Compose()
+BRegion Desktop::Compose()
 {
 	CompositeScene scene;
 	scene.frontToBack.assign(fOrder.begin(), fOrder.end());
@@ -194,10 +229,11 @@ void Desktop::Compose()
 	scene.drag = &fDrag;
 	scene.windowList = &fWindowList;
 	scene.pointer = fRouter->Pointer();
-	Compositor::Compose(fScreen, fDirty, scene);
-	fHost->Present(fScreen, fDirty);
+	Compositor::Compose(*fScreen, fDirty, scene);
+	BRegion composited(fDirty);
 	fDirty.MakeEmpty();
 	fCompositeCount++;
+	return composited;
 }
 
 void Desktop::FlushOutbox()
@@ -654,15 +690,15 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
 rgb_color Desktop::Pixel(int32 x, int32 y)
 {
 	std::lock_guard<std::mutex> lock(fLock);
-	if (!fScreen.Contains(x, y))
+	if (!fScreen->Contains(x, y))
 		return make_color(0, 0, 0, 0);
-	return fScreen.ColorAt(x, y);
+	return fScreen->ColorAt(x, y);
 }
 
 status_t Desktop::SavePng(const char* path)
 {
 	std::lock_guard<std::mutex> lock(fLock);
-	return write_png(fScreen, path);
+	return write_png(*fScreen, path);
 }
 
 uint64 Desktop::CompositeCount()

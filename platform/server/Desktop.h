@@ -94,7 +94,8 @@ private:
 
 	void Run();
 	void ReloadColors();
-	void Compose();
+	// Composites the dirty region and hands it back, to be presented without the lock.
+	BRegion Compose();
 	void FlushOutbox();
 
 	// Everything below runs with fLock held.
@@ -132,7 +133,8 @@ private:
 	std::unique_ptr<Host> fHost;
 	std::unique_ptr<RefreshListener> fRefresh;
 	std::unique_ptr<InputRouter> fRouter;
-	PixelBuffer fScreen;
+	PixelBuffer fOwnScreen;
+	PixelBuffer* fScreen;  // the host's frame, or fOwnScreen
 	rgb_color fDesktopColor;
 	DecoratorColors fColors;
 
@@ -155,6 +157,7 @@ private:
 	bool fRunning = false;
 	bool fStopping = false;
 	std::thread fThread;
+	std::thread fFontLookup;
 };
 
 }  // namespace BPrivate

@@ -32,8 +32,14 @@ public:
 	virtual void ReadEvents(std::vector<InputEvent>* events) = 0;
 	// Events already read from the descriptor but not yet taken.
 	virtual bool HasQueuedEvents() { return false; }
-	// Shows the changed part of the screen.
+	// The pixels to composite the screen into, when the host shows them from memory of its
+	// own; null when the desktop keeps the screen's pixels itself.
+	virtual PixelBuffer* Frame() { return nullptr; }
+	// Shows the changed part of the screen (the host's frame, when it has one).
 	virtual void Present(const PixelBuffer& screen, const BRegion& changed) = 0;
+	// Returns once what was presented last has been taken, so that the pixels may change
+	// again. The desktop calls it without its lock.
+	virtual void WaitUntilPresented() {}
 };
 
 }  // namespace BPrivate

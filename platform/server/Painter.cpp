@@ -57,7 +57,7 @@ void blend_run(uint32* pixels, int32 count, uint32 src, uint32 a)
 	if (a == 0)
 		return;
 	if (a >= 255) {
-		std::fill(pixels, pixels + count, src & 0xffffff);
+		fill_pixels(pixels, count, src & 0xffffff);
 		return;
 	}
 	uint32 rbSource = (src & 0xff00ff) * a + 0x800080, gSource = (src & 0xff00) * a + 0x8000;
@@ -240,7 +240,7 @@ void Painter::PaintSpan(int32 y, int32 left, int32 right, const pattern& p)
 	switch (fMode) {
 		case B_OP_COPY:
 			if (bits == 0xff || bits == 0) {
-				std::fill(row + left, row + right + 1, bits ? high : low);
+				fill_pixels(row + left, right - left + 1, bits ? high : low);
 			} else {
 				for (int32 x = left; x <= right; x++)
 					row[x] = is_high(bits, x) ? high : low;
@@ -281,6 +281,20 @@ void Painter::PaintSpan(int32 y, int32 left, int32 right, const pattern& p)
 
 void Painter::FillPixelRect(clipping_rect rect, const pattern& p)
 {
+	// One colour copied is the common case (decorations, backgrounds): no per-row mode and
+	// pattern work, which a one-pixel column would pay on every pixel.
+	bool high = p.data[0] == 0xff, low = p.data[0] == 0;
+	for (int32 i = 1; i < 8; i++) {
+		high = high && p.data[i] == 0xff;
+		low = low && p.data[i] == 0;
+	}
+	if (fMode == B_OP_COPY && (high || low)) {
+		uint32 value = PixelBuffer::Pack(high ? fHigh : fLow);
+		ForEachClipped(rect, [&](int32 y, int32 left, int32 right) {
+			fill_pixels(fBuffer->Row(y) + left, right - left + 1, value);
+		});
+		return;
+	}
 	ForEachClipped(rect, [&](int32 y, int32 left, int32 right) { PaintSpan(y, left, right, p); });
 }
 
@@ -305,6 +319,16 @@ void Painter::PaintSpans(std::vector<Span>& spans, const pattern& p)
 
 void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
 {
+	if (PenWidth() == 1) {
+		Vertex from = ToBuffer(a), to = ToBuffer(b);
+		int32 x0 = nearest(from.x), y0 = nearest(from.y), x1 = nearest(to.x), y1 = nearest(to.y);
+		// A row or a column is a rect one pixel thick: no spans to gather and sort.
+		if (x0 == x1 || y0 == y1) {
+			FillPixelRect(clipping_rect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+				std::max(y0, y1)}, p);
+			return;
+		}
+	}
 	std::vector<Span> spans;
 	LineSpans(a, b, PenWidth(), false, spans);
 	PaintSpans(spans, p);
@@ -413,9 +437,23 @@ void Painter::ScanPolygon(const std::vector<Vertex>& vertices, bool closedInterv
 
 void Painter::StrokeRect(BRect rect, const pattern& p)
 {
-	std::vector<Span> spans;
-	RoundShapeSpans(ToPixels(rect), 0, 0, true, spans);
-	PaintSpans(spans, p);
+	// The rect grown by the pen, less what lies a pen's width inside it: four bands, filled
+	// as rects, the same pixels as the general stroke of a shape gives.
+	clipping_rect r = ToPixels(rect);
+	if (!is_valid(r))
+		return;
+	int32 width = PenWidth(), before = width / 2, after = width - 1 - before;
+	clipping_rect outer{r.left - before, r.top - before, r.right + after, r.bottom + after};
+	clipping_rect inner{outer.left + width, outer.top + width, outer.right - width,
+		outer.bottom - width};
+	if (!is_valid(inner)) {
+		FillPixelRect(outer, p);
+		return;
+	}
+	FillPixelRect(clipping_rect{outer.left, outer.top, outer.right, inner.top - 1}, p);
+	FillPixelRect(clipping_rect{outer.left, inner.top, inner.left - 1, inner.bottom}, p);
+	FillPixelRect(clipping_rect{inner.right + 1, inner.top, outer.right, inner.bottom}, p);
+	FillPixelRect(clipping_rect{outer.left, inner.bottom + 1, outer.right, outer.bottom}, p);
 }
 
 void Painter::FillRect(BRect rect, const pattern& p) { FillPixelRect(ToPixels(rect), p); }

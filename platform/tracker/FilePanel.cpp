@@ -46,7 +46,8 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
 	fWindow->SetRefFilter(filter);
 	fWindow->SetNodeFlavors(nodeFlavors);
 	fWindow->SetHideWhenDone(hideWhenDone);
-	fWindow->ShowFolder(start_folder(directory));
+	// Read when the panel is first shown.
+	fWindow->SetFolder(start_folder(directory));
 	// The window's thread starts now, with the window still hidden, so that every later
 	// call only has to lock it.
 	fWindow->Hide();

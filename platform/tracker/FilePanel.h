@@ -65,7 +65,7 @@ public:
 		bool modal = false, bool hideWhenDone = true);
 	virtual ~BFilePanel();
 
-	// Reads the folder again and shows the panel, or brings it to the front.
+	// Shows the panel, or brings it to the front; the panel's own thread reads the folder again.
 	void Show();
 	void Hide();
 	bool IsShowing() const;

@@ -22,11 +22,17 @@ int read_folder(const std::string& path, std::vector<FolderEntry>* entries)
 	while (struct dirent* entry = readdir(folder)) {
 		if (entry->d_name[0] == '.')
 			continue;
+		// The entry's type comes with it on most file systems; only a link (to see what it
+		// points to) or a type the file system does not give needs a stat.
+		bool link = entry->d_type == DT_LNK;
+		bool directory = entry->d_type == DT_DIR;
 		struct stat st;
-		bool link = fstatat(descriptor, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-			&& S_ISLNK(st.st_mode);
+		if (entry->d_type == DT_UNKNOWN)
+			link = fstatat(descriptor, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+				&& S_ISLNK(st.st_mode);
 		// A broken link is listed as a file.
-		bool directory = fstatat(descriptor, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+		if (link || entry->d_type == DT_UNKNOWN)
+			directory = fstatat(descriptor, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 		entries->push_back(FolderEntry{entry->d_name, directory, link});
 		errno = 0;
 	}

@@ -26,7 +26,8 @@ enum {
 	kListInvoked = 'fpIv',
 	kListSelection = 'fpSl',
 	kDefaultPressed = 'fpOk',
-	kCancelPressed = 'fpCn'
+	kCancelPressed = 'fpCn',
+	kReadFolder = 'fpRd'
 };
 
 const float kMargin = 10;
@@ -160,6 +161,9 @@ void PanelWindow::MessageReceived(BMessage* message)
 		case kCancelPressed:
 			Cancel();
 			break;
+		case kReadFolder:
+			ShowFolder(fFolder);
+			break;
 		default:
 			BWindow::MessageReceived(message);
 	}
@@ -183,11 +187,16 @@ void PanelWindow::ClearListing()
 	fEntries.clear();
 }
 
+void PanelWindow::SetFolder(const std::string& path)
+{
+	fFolder = path;
+	fPathField->SetText(path.c_str());
+}
+
 void PanelWindow::ShowFolder(const std::string& path)
 {
 	ClearListing();
-	fFolder = path;
-	fPathField->SetText(path.c_str());
+	SetFolder(path);
 
 	std::vector<FolderEntry> entries;
 	int error = read_folder(path, &entries);
@@ -219,7 +228,7 @@ void PanelWindow::ShowFolder(const std::string& path)
 
 void PanelWindow::Prepare()
 {
-	ShowFolder(fFolder);
+	PostMessage(kReadFolder);
 	if (fNameField != NULL)
 		fNameField->MakeFocus(true);
 	else

@@ -41,8 +41,11 @@ public:
 
 	// Lists the folder at path (absolute), or says inside the panel why it cannot.
 	void ShowFolder(const std::string& path);
+	// Makes path the folder shown without reading it yet.
+	void SetFolder(const std::string& path);
 	const std::string& Folder() const { return fFolder; }
-	// Lists the folder again and gives the focus to the listing (open) or the name field (save).
+	// Gives the focus to the listing (open) or the name field (save), and has the panel's own
+	// thread list the folder again, so that a large folder holds up no other window.
 	void Prepare();
 	std::vector<entry_ref> SelectedRefs() const;
 

@@ -1,5 +1,6 @@
-// The compositor: a whole screen of overlapping windows (frames per second), all
-// decorations again after a colour refresh, and one window's small content update.
+// The compositor: a whole screen of overlapping windows (frames per second) beside a plain
+// copy of a screen's bytes, all decorations again after a colour refresh, and one window's
+// small content update.
 #include <Window.h>
 
 #include "Compositor.h"
@@ -9,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,18 +24,20 @@ struct Scene {
 	BPrivate::DragState drag;
 };
 
-// Eight titled windows of 300 x 200, each overlapping the next, the last one active.
-std::unique_ptr<Scene> make_scene()
+// Titled windows of 300 x 200, each overlapping the next, the last one active: cascades of
+// eight, each cascade a little right of and below the one before.
+std::unique_ptr<Scene> make_scene(int32 count = 8)
 {
 	auto s = std::make_unique<Scene>();
-	for (int32 i = 0; i < 8; i++) {
+	for (int32 i = 0; i < count; i++) {
 		auto window = std::make_unique<BPrivate::ServerWindow>();
 		window->id = i + 1;
 		window->title = "Window " + std::to_string(i + 1);
 		window->look = B_TITLED_WINDOW_LOOK;
 		window->buffer = std::make_shared<BPrivate::WindowBuffer>();
 		window->buffer->pixels.Resize(301, 201, 0x00d8d8d8 + (uint32)i * 0x000a0000);
-		window->SetFrame(BRect(40 + i * 80, 40 + i * 60, 340 + i * 80, 240 + i * 60));
+		float x = 40 + (i % 8) * 80 + (i / 8) * 12, y = 40 + (i % 8) * 60 + (i / 8) * 14;
+		window->SetFrame(BRect(x, y, x + 300, y + 200));
 		window->shown = true;
 		s->windows.push_back(std::move(window));
 	}
@@ -45,26 +50,41 @@ std::unique_ptr<Scene> make_scene()
 	return s;
 }
 
+// Manual time: the composite. memcpy_ms is a copy of the screen's 3 MB from one buffer to
+// another in the same iterations; ratio is the composite's time over the copy's.
 void BM_ComposeWholeScreen(benchmark::State& state)
 {
-	std::unique_ptr<Scene> s = make_scene();
+	using Clock = std::chrono::steady_clock;
+	std::unique_ptr<Scene> s = make_scene((int32)state.range(0));
 	BRegion all(s->screen.Bounds());
+	PixelBuffer copy(s->screen.Width(), s->screen.Height());
+	double composeSeconds = 0, copySeconds = 0;
 	for (auto _ : state) {
+		Clock::time_point start = Clock::now();
 		BPrivate::Compositor::Compose(s->screen, all, s->scene);
 		benchmark::ClobberMemory();
+		double compose = std::chrono::duration<double>(Clock::now() - start).count();
+		state.SetIterationTime(compose);
+		composeSeconds += compose;
+		start = Clock::now();
+		std::memcpy(copy.Bits(), s->screen.Bits(), s->screen.BytesPerRow() * s->screen.Height());
+		benchmark::ClobberMemory();
+		copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
 	}
 	state.counters["fps"] = benchmark::Counter((double)state.iterations(),
 		benchmark::Counter::kIsRate);
+	state.counters["memcpy_ms"] = copySeconds * 1000 / (double)state.iterations();
+	state.counters["ratio"] = composeSeconds / copySeconds;
 }
-BENCHMARK(BM_ComposeWholeScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeWholeScreen)->Arg(8)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What the server composites on a colour refresh: the decorations of every shown window.
 void BM_ComposeDecorationsAfterRefresh(benchmark::State& state)
 {
 	std::unique_ptr<Scene> s = make_scene();
 	BRegion decorations;
-	for (const auto& window : s->windows) {
-		BRegion shape = window->layout.Shape();
-		shape.Exclude(window->layout.content);
+	for (const BPrivate::ServerWindow* window : s->scene.frontToBack) {
+		BRegion shape = window->layout.Decorations();
 		decorations.Include(&shape);
 	}
 	for (auto _ : state) {

@@ -16,6 +16,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <View.h>
+#include <Window.h>
 
 #include "ColorWindow.h"
 #include "MColorPopup.h"
@@ -166,6 +170,37 @@ private:
 	bool fOk = false;
 };
 
+// Plain titled windows of another program part, right of the editor, cascading over each
+// other; quit when the object goes.
+class MoreWindows {
+public:
+	explicit MoreWindows(int64 count)
+	{
+		for (int64 i = 0; i < count; i++) {
+			float x = 320 + (i % 10) * 50 + (i / 10) * 8, y = 40 + (i % 10) * 40 + (i / 10) * 12;
+			BWindow* window = new BWindow(BRect(x, y, x + 240, y + 160),
+				("Window " + std::to_string(i + 1)).c_str(), B_TITLED_WINDOW, 0);
+			BView* view = new BView(window->Bounds(), "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+			view->SetViewColor(make_color(250, 250, 250));
+			window->AddChild(view);
+			window->Show();
+			fWindows.push_back(window);
+		}
+	}
+	~MoreWindows()
+	{
+		for (BWindow* window : fWindows) {
+			if (window->Lock())
+				window->Quit();
+		}
+	}
+	MoreWindows(const MoreWindows&) = delete;
+	MoreWindows& operator=(const MoreWindows&) = delete;
+
+private:
+	std::vector<BWindow*> fWindows;
+};
+
 // Picks a colour and waits until the active window's tab shows it.
 bool change_and_wait(Session& session, rgb_color color)
 {
@@ -210,13 +245,20 @@ void BM_SessionPeakMemory(benchmark::State& state)
 // First, so that the process's peak is this session's and no other's.
 BENCHMARK(BM_SessionPeakMemory)->Iterations(1);
 
-// Manual time: the program's round trip. bare_ms is the same work started alone, in the
-// same iterations; ratio is the program's time over the bare one.
+// Manual time: the program's round trip, with the given number of other windows on the
+// screen behind the editor. bare_ms is the same work started alone, in the same
+// iterations; ratio is the program's time over the bare one.
 void BM_ColourChangeRoundTrip(benchmark::State& state)
 {
 	Home home;
 	Session session;
-	if (!session.Ok()) {
+	MoreWindows others(state.range(0));
+	// The editor in front and active again, as when the user works in it.
+	if (!session.Ok() || !locked(session.Window(), [&] {
+			session.Window()->Activate(true);
+			return true;
+		}) || !headless::wait_for([] { return Session::ActiveWindow().title == kWindowTitle; })
+		|| !headless::wait_until_idle()) {
 		state.SkipWithError("the session did not come up");
 		return;
 	}
@@ -242,7 +284,8 @@ void BM_ColourChangeRoundTrip(benchmark::State& state)
 	state.counters["program_ms"] = programMs / double(i);
 	state.counters["ratio"] = programMs / bareMs;
 }
-BENCHMARK(BM_ColourChangeRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourChangeRoundTrip)->Arg(0)->Arg(10)->Arg(50)->UseManualTime()
+	->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstFrame(benchmark::State& state)
 {

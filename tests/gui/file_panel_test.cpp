@@ -170,6 +170,18 @@ TEST_F(FilePanelTest, ListsFoldersFirstThenFilesByName)
 	EXPECT_FALSE(info.hidden);
 }
 
+// Links list as what they point to; one that points nowhere is a file. Hidden names stay out.
+TEST_F(FilePanelTest, LinksListAsWhatTheyPointTo)
+{
+	std::filesystem::create_directory_symlink(fFolder + "/sub", fFolder + "/to-sub");
+	std::filesystem::create_symlink(fFolder + "/a.txt", fFolder + "/to-a");
+	std::filesystem::create_symlink(fFolder + "/gone", fFolder + "/broken");
+	std::ofstream(fFolder + "/.hidden") << "x";
+	Open(B_OPEN_PANEL);
+	EXPECT_EQ(Listing(), (std::vector<std::string>{"sub/", "to-sub/", "Zeta/", "a.txt", "b.txt",
+		"broken", "c.txt", "d.txt", "to-a"}));
+}
+
 TEST_F(FilePanelTest, OpenReportsEverySelectedEntry)
 {
 	Open(B_OPEN_PANEL);

@@ -154,6 +154,46 @@ TEST(Decorations, AScreenWithoutARefreshFolderSaysSoInOneLine)
 		+ "/tintmark is not a folder\n");
 }
 
+// A refresh redraws only the decorations whose colours changed: each colour changed alone
+// still shows wherever it paints, and the others stay.
+TEST(Decorations, EachColourChangedAloneShowsWhereItPaints)
+{
+	HeadlessScreen screen;
+	show_window(BRect(100, 100, 399, 299), "Back Window");
+	show_window(BRect(500, 150, 799, 399), "Front Window");
+	ASSERT_TRUE(headless::wait_until_idle());
+	Probe front = probe_of(window_named("Front Window"));
+	Probe back = probe_of(window_named("Back Window"));
+	struct Case {
+		rgb_color DecoratorColors::*slot;
+		std::function<bool(rgb_color)> shows;  // where the new colour appears
+	};
+	const Case cases[] = {
+		{&DecoratorColors::active_tab, [&](rgb_color c) { return same_rgb(at(front.tab), c); }},
+		{&DecoratorColors::active_title, [&](rgb_color c) { return title_shows(front.title, c); }},
+		{&DecoratorColors::active_border,
+			[&](rgb_color c) { return same_rgb(at(front.border), c); }},
+		{&DecoratorColors::inactive_title, [&](rgb_color c) { return title_shows(back.title, c); }},
+		{&DecoratorColors::inactive_border,
+			[&](rgb_color c) { return same_rgb(at(back.border), c); }},
+		{&DecoratorColors::frame, [&](rgb_color c) {
+			 return same_rgb(at(front.frame), c) && same_rgb(at(back.frame), c);
+		 }},
+	};
+	DecoratorColors colors = DecoratorColors::Defaults();
+	uint8 shade = 0x10;
+	for (const Case& test : cases) {
+		colors.*test.slot = make_color(shade, 0x99, 0xff - shade);
+		shade += 0x20;
+		SCOPED_TRACE(hex(colors.*test.slot));
+		ASSERT_EQ(run_tintmark(colors), 0);
+		ASSERT_TRUE(headless::wait_for([&] { return test.shows(colors.*test.slot); }));
+		ASSERT_TRUE(headless::wait_until_idle());
+		expect_decoration("Front Window", colors, true);
+		expect_decoration("Back Window", colors, false);
+	}
+}
+
 TEST(Decorations, ZoomBoxOnlyWhereZoomable)
 {
 	HeadlessScreen screen;

@@ -200,6 +200,47 @@ TEST(Painter, WidePensCoverHalfTheWidthOnEachSide)
 	}
 }
 
+// Rect outlines and straight lines are filled directly; they must set exactly what the
+// general strokes set: a round rect of radius 0 and a two-point open polygon. Inverting
+// shows any pixel set twice; the clip has a hole and the shapes cross the buffer's edges.
+TEST(Painter, DirectOutlinesAndLinesMatchTheGeneralStrokes)
+{
+	BRegion clip(BRect(0, 0, 47, 47));
+	clip.Exclude(BRect(20, 20, 27, 27));
+	auto drawn = [&](float pen, const std::function<void(Painter&)>& draw) {
+		Canvas canvas;
+		canvas.buffer.Fill(0x123456);
+		canvas.painter.SetClipping(clip);
+		canvas.painter.SetOrigin(BPoint(0.4f, -0.3f));
+		canvas.painter.SetDrawingMode(B_OP_INVERT);
+		canvas.painter.SetPenSize(pen);
+		draw(canvas.painter);
+		return canvas.Changed(0x123456);
+	};
+	const BRect rects[] = {BRect(4, 5, 30, 40), BRect(10, 10, 10, 30), BRect(5, 12, 40, 12),
+		BRect(8, 8, 8, 8), BRect(9, 9, 10, 10), BRect(-6, 30, 60, 55), BRect(2.6f, 3.5f, 17.4f, 9.5f),
+		BRect(15, 15, 20, 17)};
+	for (float pen : {1.0f, 2.0f, 3.0f, 5.0f}) {
+		for (BRect r : rects) {
+			SCOPED_TRACE(testing::Message() << "pen " << pen << ", rect " << r.left << ", "
+				<< r.top << ", " << r.right << ", " << r.bottom);
+			EXPECT_EQ(drawn(pen, [&](Painter& p) { p.StrokeRect(r); }),
+				drawn(pen, [&](Painter& p) { p.StrokeRoundRect(r, 0, 0); }));
+		}
+	}
+	const std::pair<BPoint, BPoint> lines[] = {{BPoint(3, 7), BPoint(44, 7)},
+		{BPoint(44, 30), BPoint(3, 30)}, {BPoint(24, -5), BPoint(24, 60)},
+		{BPoint(6, 6), BPoint(6, 6)}, {BPoint(-1e7f, 22), BPoint(1e7f, 22)},
+		{BPoint(10.2f, 4.4f), BPoint(30.4f, 4.6f)}};
+	for (auto [a, b] : lines) {
+		SCOPED_TRACE(testing::Message() << "line " << a.x << ", " << a.y << " to " << b.x << ", "
+			<< b.y);
+		BPoint points[] = {a, b};
+		EXPECT_EQ(drawn(1, [&](Painter& p) { p.StrokeLine(a, b); }),
+			drawn(1, [&](Painter& p) { p.StrokePolygon(points, 2, false); }));
+	}
+}
+
 TEST(Painter, EllipsesAndRoundRectsAreSymmetricAndTouchTheirRect)
 {
 	const BRect rects[] = {BRect(0, 0, 9, 9), BRect(3, 4, 30, 12), BRect(5, 5, 6, 20),
@@ -597,6 +638,29 @@ TEST(Painter, BuffersGoOntoTheBufferAtTheirPlace)
 	Canvas part(40, 30);
 	part.painter.DrawBuffer(window, BRect(5, 3, 20, 20), BPoint(0, 0));
 	EXPECT_EQ(part.Changed(), rect_pixels(0, 0, 4, 2));
+}
+
+// The screen can be drawn straight into memory shared with the X server: an attached buffer
+// paints there, honouring its stride; a copy has pixels of its own, a moved buffer keeps
+// painting into the memory.
+TEST(Painter, AttachedBuffersPaintIntoTheirMemory)
+{
+	std::vector<uint32> memory(12 * 4, kWhite);  // 10 x 4 pixels, rows 12 apart
+	PixelBuffer attached;
+	attached.Attach(memory.data(), 10, 4, 12);
+	Painter painter(&attached);
+	painter.FillRect(BRect(0, 0, 9, 3));
+	for (int32 y = 0; y < 4; y++) {
+		for (int32 x = 0; x < 12; x++)
+			EXPECT_EQ(memory[y * 12 + x], x < 10 ? kBlack : kWhite) << x << ", " << y;
+	}
+	PixelBuffer copy(attached);
+	copy.SetPixel(0, 0, 0x123456);
+	EXPECT_EQ(memory[0], kBlack);
+	EXPECT_EQ(copy.PixelAt(9, 3), kBlack);
+	PixelBuffer moved(std::move(attached));
+	moved.SetPixel(1, 1, 0x123456);
+	EXPECT_EQ(memory[13], 0x123456u);
 }
 
 TEST(PngFiles, RoundTripKeepsEveryPixel)

@@ -150,7 +150,11 @@ bool BListView::AddItem(BListItem* item, int32 atIndex)
 	if (fLast >= atIndex)
 		fLast++;
 	UpdateScrollBar();
-	Invalidate(BRect(Bounds().left, top, Bounds().right, std::max(fTotalHeight, Bounds().bottom)));
+	// Only what is in view moves; an item added below it, as a long listing's are, changes
+	// nothing there.
+	BRect bounds = Bounds();
+	if (top <= bounds.bottom)
+		Invalidate(BRect(bounds.left, top, bounds.right, bounds.bottom));
 	if (item->IsSelected()) {
 		SelectionChanged();
 		if (fSelectionMessage != NULL)

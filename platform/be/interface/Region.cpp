@@ -47,6 +47,42 @@ void band_at(const std::vector<clipping_rect>& rects, size_t& cursor, int32 y, s
 		count++;
 }
 
+// Appends the band edges of a region's rects (each band's top and the row below it), which
+// come out in order since the bands do.
+void append_band_edges(const std::vector<clipping_rect>& rects, std::vector<int32>& edges)
+{
+	for (size_t i = 0; i < rects.size(); i++) {
+		if (i > 0 && rects[i].top == rects[i - 1].top)
+			continue;
+		if (edges.empty() || edges.back() != rects[i].top)
+			edges.push_back(rects[i].top);
+		edges.push_back(rects[i].bottom + 1);
+	}
+}
+
+clipping_rect frame_of(const std::vector<clipping_rect>& rects)
+{
+	if (rects.empty())
+		return kEmptyFrame;
+	clipping_rect frame{INT32_MAX, rects.front().top, INT32_MIN, rects.back().bottom};
+	for (const clipping_rect& r : rects) {
+		frame.left = std::min(frame.left, r.left);
+		frame.right = std::max(frame.right, r.right);
+	}
+	return frame;
+}
+
+bool overlap(const clipping_rect& a, const clipping_rect& b)
+{
+	return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool contains(const clipping_rect& outer, const clipping_rect& inner)
+{
+	return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+		&& outer.bottom >= inner.bottom;
+}
+
 }  // namespace
 
 BRegion::BRegion() : fFrame(kEmptyFrame) {}
@@ -122,16 +158,47 @@ void BRegion::IntersectWith(const BRegion* region)
 // operands' spans; a band equal to the one right above it is merged into it.
 void BRegion::Combine(const std::vector<clipping_rect>& other, Op op)
 {
-	const std::vector<clipping_rect>& mine = fRects;
-	std::vector<int32> edges;
-	edges.reserve((mine.size() + other.size()) * 2);
-	for (const std::vector<clipping_rect>* list : {&mine, &other}) {
-		for (const clipping_rect& r : *list) {
-			edges.push_back(r.top);
-			edges.push_back(r.bottom + 1);
-		}
+	// Operands apart, or one a rect around the other, give the result without a sweep.
+	clipping_rect otherFrame = frame_of(other);
+	bool apart = fRects.empty() || other.empty() || !overlap(fFrame, otherFrame);
+	switch (op) {
+		case Op::Intersect:
+			if (apart) {
+				MakeEmpty();
+				return;
+			}
+			if (other.size() == 1 && contains(other[0], fFrame))
+				return;
+			if (fRects.size() == 1 && contains(fRects[0], otherFrame)) {
+				fRects = other;
+				fFrame = otherFrame;
+				return;
+			}
+			break;
+		case Op::Subtract:
+			if (apart)
+				return;
+			break;
+		case Op::Union:
+			if (other.empty())
+				return;
+			if (fRects.empty()) {
+				fRects = other;
+				fFrame = otherFrame;
+				return;
+			}
+			break;
 	}
-	std::sort(edges.begin(), edges.end());
+
+	const std::vector<clipping_rect>& mine = fRects;
+	std::vector<int32> mineEdges, otherEdges, edges;
+	mineEdges.reserve(mine.size() * 2);
+	otherEdges.reserve(other.size() * 2);
+	append_band_edges(mine, mineEdges);
+	append_band_edges(other, otherEdges);
+	edges.resize(mineEdges.size() + otherEdges.size());
+	std::merge(mineEdges.begin(), mineEdges.end(), otherEdges.begin(), otherEdges.end(),
+		edges.begin());
 	edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
 	std::vector<clipping_rect> result;

@@ -223,8 +223,12 @@ void BScrollBar::SetProportion(float proportion)
 	proportion = std::clamp(proportion, 0.0f, 1.0f);
 	if (proportion == fProportion)
 		return;
+	// Proportion and range show only through the thumb: a change that leaves it where it
+	// was draws nothing new, as with each item a long listing adds.
+	BRect thumb = ThumbRect();
 	fProportion = proportion;
-	Invalidate();
+	if (ThumbRect() != thumb)
+		Invalidate();
 }
 
 float BScrollBar::Proportion() const
@@ -234,9 +238,11 @@ float BScrollBar::Proportion() const
 
 void BScrollBar::SetRange(float min, float max)
 {
+	BRect thumb = ThumbRect();
 	fMin = min;
 	fMax = std::max(min, max);
-	Invalidate();
+	if (ThumbRect() != thumb)
+		Invalidate();
 	SetValue(fValue);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace BPrivate::x11 {
 
@@ -22,6 +23,11 @@ int CatchShmError(Display*, XErrorEvent*)
 {
 	sShmFailed = true;
 	return 0;
+}
+
+Bool IsEventOfType(Display*, XEvent* event, XPointer type)
+{
+	return event->type == *reinterpret_cast<int*>(type);
 }
 
 uint32 BeModifiers(unsigned int state)
@@ -194,6 +200,8 @@ bool X11Host::CreateImage()
 				shmctl(fShm.shmid, IPC_RMID, nullptr);
 				if (!sShmFailed) {
 					fUseShm = true;
+					fCompletionType = XShmGetEventBase(fDisplay) + ShmCompletion;
+					AttachFrame();
 					return true;
 				}
 				shmdt(fShm.shmaddr);
@@ -205,7 +213,16 @@ bool X11Host::CreateImage()
 	}
 	char* data = (char*)calloc((size_t)fWidth * fHeight, 4);
 	fImage = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, fWidth, fHeight, 32, 0);
-	return fImage != nullptr;
+	if (fImage == nullptr)
+		return false;
+	AttachFrame();
+	return true;
+}
+
+void X11Host::AttachFrame()
+{
+	fFrame.Attach(reinterpret_cast<uint32*>(fImage->data), fWidth, fHeight,
+		fImage->bytes_per_line / 4);
 }
 
 int X11Host::FileDescriptor() const
@@ -223,8 +240,20 @@ void X11Host::ReadEvents(std::vector<InputEvent>* events)
 	while (XPending(fDisplay) > 0) {
 		XEvent event;
 		XNextEvent(fDisplay, &event);
-		Translate(event, events);
+		if (event.type == fCompletionType)
+			fPresenting = false;
+		else
+			Translate(event, events);
 	}
+}
+
+void X11Host::WaitUntilPresented()
+{
+	// Other events stay queued for the next ReadEvents.
+	XEvent event;
+	if (fPresenting)
+		XIfEvent(fDisplay, &event, IsEventOfType, reinterpret_cast<XPointer>(&fCompletionType));
+	fPresenting = false;
 }
 
 void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
@@ -303,33 +332,30 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 
 void X11Host::Present(const PixelBuffer& screen, const BRegion& changed)
 {
-	int32 count = changed.CountRects();
-	for (int32 i = 0; i < count; i++) {
+	// The screen was composited into the image itself (Frame()).
+	std::vector<clipping_rect> rects;
+	for (int32 i = 0; i < changed.CountRects(); i++) {
 		clipping_rect r = changed.RectAtInt(i);
 		r.left = max_c<int32>(r.left, 0);
 		r.top = max_c<int32>(r.top, 0);
 		r.right = min_c<int32>(r.right, min_c(fWidth, screen.Width()) - 1);
 		r.bottom = min_c<int32>(r.bottom, min_c(fHeight, screen.Height()) - 1);
-		if (r.right < r.left || r.bottom < r.top)
-			continue;
-		int32 width = r.right - r.left + 1;
-		for (int32 y = r.top; y <= r.bottom; y++) {
-			memcpy(fImage->data + (size_t)y * fImage->bytes_per_line + (size_t)r.left * 4,
-				screen.Row(y) + r.left, (size_t)width * 4);
-		}
+		if (r.right >= r.left && r.bottom >= r.top)
+			rects.push_back(r);
+	}
+	for (size_t i = 0; i < rects.size(); i++) {
+		const clipping_rect& r = rects[i];
+		int32 width = r.right - r.left + 1, height = r.bottom - r.top + 1;
 		if (fUseShm) {
+			// The last put reports when the server is done with the image.
 			XShmPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
-				r.bottom - r.top + 1, False);
+				height, i + 1 == rects.size());
+			fPresenting = true;
 		} else {
-			XPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
-				r.bottom - r.top + 1);
+			XPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width, height);
 		}
 	}
-	// The shared image must not change again before the server has read it.
-	if (fUseShm)
-		XSync(fDisplay, False);
-	else
-		XFlush(fDisplay);
+	XFlush(fDisplay);
 }
 
 }  // namespace BPrivate::x11

@@ -19,11 +19,17 @@ public:
 	int FileDescriptor() const override;
 	void ReadEvents(std::vector<InputEvent>* events) override;
 	bool HasQueuedEvents() override;
+	// The screen is composited straight into the image that is put on the window.
+	PixelBuffer* Frame() override { return &fFrame; }
 	void Present(const PixelBuffer& screen, const BRegion& changed) override;
+	// With shared memory the X server reads the image after the put returns; it says so
+	// with a completion event.
+	void WaitUntilPresented() override;
 
 private:
 	X11Host(Display* display, int32 width, int32 height);
 	bool CreateImage();
+	void AttachFrame();
 	void Translate(const XEvent& event, std::vector<InputEvent>* events);
 	void TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events);
 
@@ -36,6 +42,9 @@ private:
 	XImage* fImage = nullptr;
 	XShmSegmentInfo fShm{};
 	bool fUseShm = false;
+	int fCompletionType = -1;
+	bool fPresenting = false;  // a shared image put whose completion has not come yet
+	PixelBuffer fFrame;
 	uint32 fButtons = 0;
 };
 
