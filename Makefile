@@ -17,8 +17,9 @@ CHECKING := -DWARNINGS_AS_ERRORS=ON
 # One target at a time, in the order named: every build needs deps' packages first, and
 # each build runs its own jobs in parallel.
 .NOTPARALLEL:
-# cmake's own make runs as a sub-make of this one; its directory lines say nothing here.
-MAKEFLAGS += --no-print-directory
+# cmake's make gets its own flags: no directory lines (it would print them as a sub-make of
+# this one), and not the job server of a `make -jN` here, since it runs JOBS jobs itself.
+CMAKE_BUILD := MAKEFLAGS=--no-print-directory cmake --build
 
 .PHONY: all deps build run test test-plain test-asan test-tsan test-fuzz bench screenshot \
 	install clean
@@ -31,7 +32,7 @@ deps:
 # $(1): build folder, $(2): extra CMake arguments, $(3): targets (default: all)
 define configure_and_build
 	cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >/dev/null
-	cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3))
+	$(CMAKE_BUILD) $(1) -j $(JOBS) $(if $(3),--target $(3))
 endef
 
 build: deps
@@ -41,7 +42,7 @@ build: deps
 run: deps
 	@echo "Building TintmarkGUI, Tintmark and the platform libraries in $(BUILD)/"
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) >$(BUILD)/run-build.log 2>&1 \
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) >$(BUILD)/run-build.log 2>&1 \
 		|| { tail -n 40 $(BUILD)/run-build.log; echo "The build failed: $(BUILD)/run-build.log"; \
 			exit 1; }
 	@echo "Running TintmarkGUI"
