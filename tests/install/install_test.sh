@@ -75,13 +75,12 @@ env -u DISPLAY HOME="$work/home" "$usr/bin/tintmarkgui" >"$work/program.out" 2>&
 [ "$status" -ne 0 ] && [ "$(wc -l <"$work/program.out")" -eq 1 ] \
 	|| fail "the installed program without a display: status $status, $(cat "$work/program.out")"
 
-# The icons: the program's own, with a transparent background.
+# The icons: the program's own, with a transparent background (the tab's corner opaque,
+# the top right corner clear).
 for size in 16 32; do
 	icon=$usr/share/icons/hicolor/${size}x${size}/apps/tintmarkgui.png
-	[ "$(identify -format '%wx%h %[channels]' "$icon" 2>&1)" = "${size}x${size} srgba" ] \
-		|| fail "the ${size} x ${size} icon is $(identify -format '%wx%h %[channels]' "$icon" 2>&1)"
-	[ "$(convert "$icon" -format '%[fx:p{0,0}.a] %[fx:p{'$((size - 1))',0}.a]' info:)" = "1 0" ] \
-		|| fail "the ${size} x ${size} icon's tab corner is not opaque or its top right not clear"
+	shape=$(convert "$icon" -format '%wx%h %[fx:p{0,0}.a] %[fx:p{'$((size - 1))',0}.a]' info: 2>&1)
+	[ "$shape" = "${size}x${size} 1 0" ] || fail "the ${size} x ${size} icon: $shape"
 done
 
 for page in Tintmark msgdump rsrcdump; do
