@@ -53,6 +53,6 @@ if [ "$(id -u)" = 0 ]; then
 else
 	mapfile -t packages < <(choose)
 	echo "Missing packages. Install them with this one command (as root, leave out sudo):"
-	echo "  sudo apt-get install -y --no-install-recommends ${packages[*]}"
+	echo "  sudo sh -c 'apt-get update && apt-get install -y --no-install-recommends ${packages[*]}'"
 	exit 1
 fi
