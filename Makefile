@@ -11,7 +11,8 @@ PACKAGES := cmake make g++ clang 'libclang-rt-dev|libclang-common-14-dev' pkg-co
 FUZZ_SECONDS ?= 30
 # What `make run` starts: the program and the decoration tool, with the platform's libraries.
 RUN_TARGETS := TintmarkGUI Tintmark
-# The checking builds stop on any warning; a plain `make build` or `make run` does not.
+# The checking builds stop on any warning. `make build` and `make run` keep the build
+# folder's setting (off in a fresh clone, on once `make test` has used the folder).
 CHECKING := -DWARNINGS_AS_ERRORS=ON
 
 # One target at a time, in the order named: every build needs deps' packages first, and
