@@ -774,7 +774,8 @@ protected:
 
 	Result Run(const std::vector<std::string>& arguments)
 	{
-		std::string command = "'" + fTool.string() + "'";
+		std::string command = "'";
+		command += fTool.string() + "'";
 		for (const std::string& argument : arguments)
 			command += " '" + argument + "'";
 		std::filesystem::path out = fFolder / "stdout", err = fFolder / "stderr";
