@@ -7,15 +7,14 @@
 # window list, the close box; then the settings file and the colour script left behind.
 #
 # Usage: editor_e2e.sh BUILD_DIR [SCREENSHOT]
-# SCREENSHOT (docs/screenshot.png of the source tree unless given) receives a picture
-# of the editor with a picker open.
+# SCREENSHOT (tests/e2e/editor_e2e.png in the build folder unless given) receives a
+# picture of the editor with a picker open; `make screenshot` makes the README's.
 #
 # Every wait is on a condition: xdotool's --sync, or a bounded loop that checks the
 # screen or a file again every tenth of a second.
 set -euo pipefail
 build=$(cd "${1:?usage: editor_e2e.sh BUILD_DIR [SCREENSHOT]}" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-screenshot=${2:-$source_dir/docs/screenshot.png}
+screenshot=${2:-$build/tests/e2e/editor_e2e.png}
 . "$(dirname "$0")/xvfb.sh"
 
 program=$build/app/TintmarkGUI

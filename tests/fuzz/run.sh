@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR SECONDS: replays the kept regressions, then fuzzes Unflatten for SECONDS
 # from a copy of the seed corpus. Any crash, leak, timeout or oversized allocation fails the
-# run, and the input that caused it is kept in regressions/ to be committed with the fix.
+# run, and the input that caused it is kept in the build folder (tests/fuzz/findings/), to be
+# copied into regressions/ and committed with the fix.
 set -euo pipefail
 
 usage="usage: run.sh BUILD_DIR SECONDS"
@@ -34,10 +35,12 @@ mkdir "$work/findings"
 if ! "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
 	-artifact_prefix="$work/findings/" "$work/corpus" 2>"$work/fuzz.log"; then
 	tail -n 60 "$work/fuzz.log" >&2
+	kept=$build/tests/fuzz/findings
 	for finding in "$work/findings"/*; do
 		[ -e "$finding" ] || continue
-		cp "$finding" "$here/regressions/"
-		echo "run.sh: kept $here/regressions/$(basename "$finding")" >&2
+		mkdir -p "$kept"
+		cp "$finding" "$kept/"
+		echo "run.sh: kept $kept/$(basename "$finding"); copy it into $here/regressions/ with the fix" >&2
 	done
 	echo "run.sh: the fuzzer found a fault" >&2
 	exit 1

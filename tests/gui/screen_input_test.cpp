@@ -8,6 +8,7 @@
 
 #include "HeadlessScreen.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstdio>
@@ -964,7 +965,8 @@ protected:
 
 	Result Run(const std::vector<std::string>& arguments)
 	{
-		std::string command = "'" + fTool.string() + "'";
+		std::string command = "'";
+		command += fTool.string() + "'";
 		for (const std::string& argument : arguments)
 			command += " '" + argument + "'";
 		std::filesystem::path out = fFolder / "stdout", err = fFolder / "stderr";

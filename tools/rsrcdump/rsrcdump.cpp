@@ -32,7 +32,8 @@ std::string type_name(type_code type)
 std::string quoted(const char* data, size_t size)
 {
 	size_t length = strnlen(data, size);
-	std::string text = "\"" + std::string(data, length) + "\"";
+	std::string text(1, '"');
+	text.append(data, length) += '"';
 	if (length == size)
 		text += " (no terminating NUL)";
 	return text;

@@ -285,15 +285,13 @@ bool printable_code(uint32 code)
 
 std::string format_code(uint32 code)
 {
-	std::string text;
 	if (printable_code(code)) {
-		text = "'";
-		for (int shift = 24; shift >= 0; shift -= 8)
-			text += char(code >> shift);
-		text += "'";
-	} else {
-		appendf(&text, "0x%08x", code);
+		const char quoted[] = {'\'', char(code >> 24), char(code >> 16), char(code >> 8),
+			char(code), '\'', '\0'};
+		return quoted;
 	}
+	std::string text;
+	appendf(&text, "0x%08x", code);
 	return text;
 }
 

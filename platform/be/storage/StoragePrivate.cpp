@@ -107,12 +107,12 @@ status_t canonical_path(const std::string& path, std::string* canonical)
 void split_canonical(const std::string& path, std::string* directory, std::string* name)
 {
 	if (path == "/") {
-		*directory = "/";
-		*name = ".";
+		*directory = path;
+		name->assign(1, '.');
 		return;
 	}
 	size_t slash = path.rfind('/');
-	*directory = slash == 0 ? std::string("/") : path.substr(0, slash);
+	*directory = path.substr(0, slash == 0 ? 1 : slash);
 	*name = path.substr(slash + 1);
 }
 

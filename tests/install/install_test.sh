@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR: installs the build as a packager does (DESTDIR, prefix /usr)
+# into a temporary folder and checks what lands there: nothing outside usr/, the
+# platform's libraries in a folder of their own found through a relative run path, a
+# desktop entry that desktop-file-validate accepts and whose launcher starts the
+# program as `make run` does, the icons as PNG, and the manual pages.
+set -euo pipefail
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+
+work=$(mktemp -d /tmp/tm-install-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+dest=$work/dest
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+DESTDIR=$dest cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 \
+	|| { cat "$work/install.log" >&2; echo "FAIL: cmake --install failed" >&2; exit 1; }
+usr=$dest/usr
+
+outside=$(cd "$dest" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+[ -z "$outside" ] || fail "installed outside usr/: $outside"
+
+for f in bin/TintmarkGUI bin/Tintmark bin/tintmarkgui bin/msgdump bin/rsrcdump \
+	lib/tintmarkgui/libbe.so lib/tintmarkgui/liblayout.so lib/tintmarkgui/libtracker.so \
+	share/applications/tintmarkgui.desktop \
+	share/icons/hicolor/16x16/apps/tintmarkgui.png share/icons/hicolor/32x32/apps/tintmarkgui.png \
+	share/man/man1/Tintmark.1 share/man/man1/msgdump.1 share/man/man1/rsrcdump.1; do
+	[ -e "$usr/$f" ] || fail "not installed: $f"
+done
+stray=$(find "$usr/lib" -maxdepth 1 -type f)
+[ -z "$stray" ] || fail "a library directly in lib/, where another package's would collide: $stray"
+
+# The run path: relative, so the installed tree works wherever it lies (here, in DESTDIR).
+runpath() { readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p'; }
+for f in bin/TintmarkGUI bin/msgdump bin/rsrcdump; do
+	[ "$(runpath "$usr/$f")" = '$ORIGIN/../lib/tintmarkgui' ] \
+		|| fail "$f has the run path '$(runpath "$usr/$f")'"
+done
+for lib in libbe libtracker liblayout; do
+	[ "$(runpath "$usr/lib/tintmarkgui/$lib.so")" = '$ORIGIN' ] \
+		|| fail "$lib.so has the run path '$(runpath "$usr/lib/tintmarkgui/$lib.so")'"
+done
+# Tintmark runs on every colour change: it carries what it needs and loads no platform library.
+[ -z "$(runpath "$usr/bin/Tintmark")" ] || fail "Tintmark has the run path '$(runpath "$usr/bin/Tintmark")'"
+! ldd "$usr/bin/Tintmark" | grep -q 'libbe\.so' || fail "Tintmark loads libbe.so: $(ldd "$usr/bin/Tintmark")"
+# Each other binary loads its libraries from the installed tree, not from the build folder.
+for f in bin/TintmarkGUI bin/msgdump bin/rsrcdump; do
+	libs=$(ldd "$usr/$f")
+	! grep -q "not found" <<<"$libs" || fail "$f misses a library: $libs"
+	libbe=$(sed -n 's/.*libbe\.so => \(.*\) (0x.*/\1/p' <<<"$libs")
+	[ -n "$libbe" ] && [ "$(readlink -f "$libbe")" = "$usr/lib/tintmarkgui/libbe.so" ] \
+		|| fail "$f does not load the installed libbe.so: $libs"
+done
+status=0
+"$usr/bin/Tintmark" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "the installed Tintmark did not run (status $status, 2 expected)"
+
+entry=$usr/share/applications/tintmarkgui.desktop
+desktop-file-validate "$entry" >"$work/validate.log" 2>&1 \
+	|| fail "desktop-file-validate: $(cat "$work/validate.log")"
+grep -qx 'Exec=/usr/bin/tintmarkgui' "$entry" || fail "the entry does not start the launcher: $(grep Exec "$entry")"
+grep -qx 'Icon=tintmarkgui' "$entry" || fail "the entry names another icon: $(grep Icon "$entry")"
+
+# The launcher as a desktop starts it, without a display: it makes the Be user folders,
+# puts the installed Tintmark first on the command path, and the program stops at once
+# with its one-line message.
+mkdir "$work/home" "$work/bin"
+printf '#!/bin/sh\necho "$PATH" >"%s"\n' "$work/path" >"$work/bin/TintmarkGUI"
+chmod +x "$work/bin/TintmarkGUI"
+cp "$usr/bin/tintmarkgui" "$work/bin/"
+env -u DISPLAY HOME="$work/home" "$work/bin/tintmarkgui" || fail "the launcher failed"
+[ -d "$work/home/config/settings" ] && [ -d "$work/home/config/bin" ] \
+	|| fail "the launcher made no Be user folders"
+[ "$(cut -d: -f1 "$work/path" 2>/dev/null)" = "$work/bin" ] \
+	|| fail "the launcher did not put its own folder first on the PATH: $(cat "$work/path" 2>/dev/null)"
+status=0
+env -u DISPLAY HOME="$work/home" "$usr/bin/tintmarkgui" >"$work/program.out" 2>&1 || status=$?
+[ "$status" -ne 0 ] && [ "$(wc -l <"$work/program.out")" -eq 1 ] \
+	|| fail "the installed program without a display: status $status, $(cat "$work/program.out")"
+
+# The icons: the program's own, with a transparent background (the tab's corner opaque,
+# the top right corner clear).
+for size in 16 32; do
+	icon=$usr/share/icons/hicolor/${size}x${size}/apps/tintmarkgui.png
+	shape=$(convert "$icon" -format '%wx%h %[fx:p{0,0}.a] %[fx:p{'$((size - 1))',0}.a]' info: 2>&1)
+	[ "$shape" = "${size}x${size} 1 0" ] || fail "the ${size} x ${size} icon: $shape"
+done
+
+for page in Tintmark msgdump rsrcdump; do
+	warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$usr/share/man/man1/$page.1" 2>&1)
+	[ -z "$warnings" ] || fail "the manual page of $page: $warnings"
+done
+
+if [ "$failures" -gt 0 ]; then
+	exit 1
+fi
+echo "install: all checks passed"
