@@ -1,15 +1,16 @@
 // Lock order, outermost first:
 //   a looper's lock (a window thread handling a message, or a thread that locked it)
 //   -> Desktop::fSendLock -> Desktop::fLock -> WindowBuffer::lock -> the font engine's lock.
-// The server thread never takes a looper's lock. Messages the server produces under fLock
-// wait in the outbox and are sent after fLock is released, so posting never happens with
-// fLock held. A window thread draws into its buffer under WindowBuffer::lock alone and
+// The server thread never takes a looper's lock and never waits for room in a queue
+// (deliver_event). Messages the server produces under fLock wait in the outbox and are sent
+// after fLock is released, so posting never happens with fLock held. A window thread draws into its buffer under WindowBuffer::lock alone and
 // only then tells the desktop.
 #include "Desktop.h"
 
 #include <Activity.h>
 #include <AppDefs.h>
 #include <Application.h>
+#include <EventDelivery.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -202,7 +203,7 @@ void Desktop::FlushOutbox()
 		outbox.swap(fOutbox);
 	}
 	for (auto& [target, message] : outbox)
-		target.SendMessage(&message);
+		deliver_event(target, message);
 }
 
 void Desktop::Post(const BMessenger& target, BMessage message)

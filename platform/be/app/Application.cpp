@@ -248,7 +248,7 @@ void BApplication::Quit()
 	if (fState->thread.load() == find_thread(NULL))
 		fState->quitNow = true;
 	else
-		fState->port.Push(NULL);
+		fState->port.PushWithoutWaiting(NULL);
 }
 
 bool BApplication::QuitRequested()
