@@ -13,6 +13,7 @@
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "ThreadFailure.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <system_error>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
@@ -68,7 +70,11 @@ public:
 		if (gSignalRead < 0)
 			return;
 		DiscardStaleBytes();
-		fThread = std::thread(&SignalRelay::Serve, this);
+		try {
+			fThread = std::thread(&SignalRelay::Serve, this);
+		} catch (const std::system_error& error) {
+			BPrivate::exit_without_thread("quit signals", error.code().value());
+		}
 		struct sigaction action = {};
 		action.sa_handler = on_quit_signal;
 		action.sa_flags = SA_RESTART;

@@ -7,9 +7,12 @@
 
 #include "Decorator.h"
 #include "DragState.h"
+#include "ThreadFailure.h"
 #include "WindowState.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -260,8 +263,12 @@ void BWindow::Show()
 		state.GeometryChanged();
 		state.root->Invalidate();
 	}
-	if (Thread() < 0)
-		Run();
+	// Show() cannot report that the window got no thread, and a window without one could
+	// never be used or closed.
+	if (Thread() < 0 && Run() == B_NO_MORE_THREADS) {
+		std::string purpose = std::string("the window \"") + Title() + "\"";
+		BPrivate::exit_without_thread(purpose.c_str(), EAGAIN);
+	}
 }
 
 void BWindow::Hide()
