@@ -9,8 +9,8 @@
 
 #include <Activity.h>
 #include <AppDefs.h>
-#include <Application.h>
 #include <EventDelivery.h>
+#include <QuitRequest.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace BPrivate {
 
@@ -198,12 +199,16 @@ void Desktop::FlushOutbox()
 {
 	std::lock_guard<std::mutex> sendLock(fSendLock);
 	std::vector<std::pair<BMessenger, BMessage>> outbox;
+	bool quit;
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		outbox.swap(fOutbox);
+		quit = std::exchange(fQuitPending, false);
 	}
 	for (auto& [target, message] : outbox)
 		deliver_event(target, message);
+	if (quit)
+		request_quit_from_outside();
 }
 
 void Desktop::Post(const BMessenger& target, BMessage message)
@@ -213,7 +218,7 @@ void Desktop::Post(const BMessenger& target, BMessage message)
 
 void Desktop::PostQuitToApplication()
 {
-	Post(be_app_messenger, BMessage(B_QUIT_REQUESTED));
+	fQuitPending = true;
 }
 
 ServerWindow* Desktop::Find(int32 id)

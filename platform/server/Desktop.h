@@ -112,6 +112,7 @@ private:
 	void ActivateFront();
 	void MoveResize(ServerWindow* window, BRect frame, bool notify);
 	void Post(const BMessenger& target, BMessage message);
+	// A quit from outside the program (QuitRequest.h), asked once fLock is released.
 	void PostQuitToApplication();
 
 	mutable std::mutex fLock;
@@ -135,6 +136,7 @@ private:
 	uint64 fCompositeCount = 0;
 	std::vector<InputEvent> fQueuedInput;
 	std::vector<std::pair<BMessenger, BMessage>> fOutbox;
+	bool fQuitPending = false;  // the screen's close button, asked after the outbox
 	uint64 fSyncRequested = 0;
 	uint64 fSyncDone = 0;
 

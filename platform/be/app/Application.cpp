@@ -13,6 +13,7 @@
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "QuitRequest.h"
 #include "ThreadFailure.h"
 
 #include <atomic>
@@ -36,7 +37,7 @@ BMessenger be_app_messenger;
 namespace {
 
 // SIGINT and SIGTERM write a byte into a pipe made once per process; a thread of the
-// application reads it and posts B_QUIT_REQUESTED. The pipe stays open for the
+// application reads it and asks the application to quit (QuitRequest.h). The pipe stays open for the
 // process, so a handler running late never writes to a closed descriptor.
 constexpr char kSignalByte = 's';
 constexpr char kStopByte = 'x';
@@ -55,9 +56,7 @@ void on_quit_signal(int)
 
 class SignalRelay {
 public:
-	explicit SignalRelay(BMessenger application)
-		:
-		fApplication(application)
+	SignalRelay()
 	{
 		std::call_once(gSignalPipeOnce, [] {
 			int fds[2];
@@ -120,11 +119,10 @@ private:
 				continue;
 			if (length <= 0 || byte == kStopByte)
 				return;
-			fApplication.SendMessage(B_QUIT_REQUESTED);
+			BPrivate::request_quit_from_outside();
 		}
 	}
 
-	BMessenger fApplication;
 	std::thread fThread;
 	struct sigaction fOldInterrupt = {};
 	struct sigaction fOldTerminate = {};
@@ -193,7 +191,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 		// The hook has said why on standard error.
 		if (BPrivate::connect_display() != B_OK)
 			exit(1);
-		fAppState->signals = std::make_unique<SignalRelay>(be_app_messenger);
+		fAppState->signals = std::make_unique<SignalRelay>();
 	}
 	Unlock();
 }
