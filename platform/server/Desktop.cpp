@@ -273,8 +273,23 @@ void Desktop::Raise(ServerWindow* window)
 		InvalidateWindow(window);
 }
 
+ServerWindow* Desktop::BlockingModal(const ServerWindow* window) const
+{
+	// Every window on this screen is the application's, so a modal one blocks them all.
+	int32 layer = window != nullptr ? window->Layer() : -1;
+	for (ServerWindow* front : fOrder) {
+		bool modal = front->feel == B_MODAL_APP_WINDOW_FEEL || front->feel == B_MODAL_ALL_WINDOW_FEEL;
+		if (modal && front->Layer() > layer)
+			return front;
+	}
+	return nullptr;
+}
+
 void Desktop::Activate(ServerWindow* window)
 {
+	// A modal window keeps the keyboard until it goes.
+	if (ServerWindow* modal = BlockingModal(window))
+		window = modal;
 	Raise(window);
 	if (fActive == window)
 		return;

@@ -108,6 +108,9 @@ private:
 			InvalidateWindow(window);
 	}
 	void Raise(ServerWindow* window);
+	// The shown modal window in front that keeps window (or, for null, any window) from being
+	// active or getting clicks; null when there is none.
+	ServerWindow* BlockingModal(const ServerWindow* window) const;
 	void Activate(ServerWindow* window);
 	void ActivateFront();
 	void MoveResize(ServerWindow* window, BRect frame, bool notify);
