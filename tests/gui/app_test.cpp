@@ -142,11 +142,11 @@ TEST_F(AppTest, TheFirstStartReportsTheMissingSettingsBeforeTheWindow)
 	EXPECT_EQ(saved.win_frame, last);
 }
 
-// A quit signal while an alert waits for the user: the alert goes as Escape would make it go,
-// and the program ends as it does when asked to quit.
+// A quit from outside while an alert waits for the user: the alert goes as Escape would make
+// it go, and the program ends as it does when asked to quit.
 struct SignalDuringAlert {
 	const char* name;
-	int signal;
+	int signal;         // 0: the screen's close button
 	bool configIsFile;  // else the first start, with no settings file
 };
 
@@ -166,7 +166,10 @@ TEST_P(AppSignalTest, DismissesTheAlertAndTheQuitGoesOn)
 		run->RequestQuit();
 		ASSERT_TRUE(eventually(alert_shown));
 	}
-	kill(getpid(), GetParam().signal);
+	if (GetParam().signal != 0)
+		kill(getpid(), GetParam().signal);
+	else
+		headless::close_screen();
 	ASSERT_TRUE(run->EndsByItself()) << "the program is still running";
 
 	if (GetParam().configIsFile) {
@@ -184,6 +187,7 @@ TEST_P(AppSignalTest, DismissesTheAlertAndTheQuitGoesOn)
 INSTANTIATE_TEST_SUITE_P(Signals, AppSignalTest,
 	::testing::Values(SignalDuringAlert{"TermAtTheFirstStart", SIGTERM, false},
 		SignalDuringAlert{"IntAtTheFirstStart", SIGINT, false},
+		SignalDuringAlert{"CloseButtonAtTheFirstStart", 0, false},
 		SignalDuringAlert{"TermAsTheWindowEndsWithoutAConfigFolder", SIGTERM, true}),
 	[](const ::testing::TestParamInfo<SignalDuringAlert>& info) { return info.param.name; });
 
