@@ -137,6 +137,12 @@ bool Port::IsEmpty() const
 	return fQueue.empty();
 }
 
+bool Port::NextIs(uint32 what) const
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	return !fQueue.empty() && fQueue.front() != NULL && fQueue.front()->what == what;
+}
+
 bool Port::Contains(uint32 what) const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
@@ -526,4 +532,9 @@ void BLooper::QueueDrained()
 bool BLooper::HasQueuedMessage(uint32 what) const
 {
 	return fState->port.Contains(what);
+}
+
+bool BLooper::NextQueuedMessageIs(uint32 what) const
+{
+	return fState->port.NextIs(what);
 }

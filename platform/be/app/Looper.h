@@ -71,6 +71,8 @@ protected:
 	virtual void QueueDrained();
 	// True when a message with this code waits in the queue (for GetMouse's queue check).
 	bool HasQueuedMessage(uint32 what) const;
+	// True when the next message to come has this code.
+	bool NextQueuedMessageIs(uint32 what) const;
 
 private:
 	friend class BMessenger;

@@ -46,6 +46,7 @@ public:
 	BMessage* Take();
 	bool IsEmpty() const;
 	bool Contains(uint32 what) const;
+	bool NextIs(uint32 what) const;
 	// The thread serving the queue, -1 while none does.
 	void SetReader(thread_id reader);
 	const std::atomic<thread_id>& Reader() const { return fReader; }

@@ -127,7 +127,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			state.MouseUp(message);
 			return;
 		case B_MOUSE_MOVED:
-			state.MouseMoved(message);
+			// A window that is behind goes straight to the newest position, as the pointer is
+			// there already; the last move before a button message is always seen.
+			if (!NextQueuedMessageIs(B_MOUSE_MOVED))
+				state.MouseMoved(message);
 			return;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
