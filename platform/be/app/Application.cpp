@@ -37,8 +37,8 @@ BMessenger be_app_messenger;
 namespace {
 
 // SIGINT and SIGTERM write a byte into a pipe made once per process; a thread of the
-// application reads it and asks the application to quit (QuitRequest.h). The pipe stays open for the
-// process, so a handler running late never writes to a closed descriptor.
+// application reads it and asks the application to quit (QuitRequest.h). The pipe stays
+// open for the process, so a handler running late never writes to a closed descriptor.
 constexpr char kSignalByte = 's';
 constexpr char kStopByte = 'x';
 int gSignalRead = -1;

@@ -66,14 +66,15 @@ status_t Port::WaitForRoom(std::unique_lock<std::mutex>& guard, bigtime_t timeou
 		std::lock_guard<std::mutex> hold(signals->mutex);
 		signals->room.notify_all();
 	});
+	// Room, or no one left who could make it: the message then goes in over the capacity.
 	auto room = [&] { return !fOpen || !Full() || fReader.load() < 0 || wait.GivenUp(); };
-	if (room()) {
-	} else if (timeout <= 0) {
-		return B_WOULD_BLOCK;
-	} else if (timeout == B_INFINITE_TIMEOUT) {
-		fSignals->room.wait(guard, room);
-	} else if (!fSignals->room.wait_for(guard, std::chrono::microseconds(timeout), room)) {
-		return B_TIMED_OUT;
+	if (!room()) {
+		if (timeout <= 0)
+			return B_WOULD_BLOCK;
+		if (timeout == B_INFINITE_TIMEOUT)
+			fSignals->room.wait(guard, room);
+		else if (!fSignals->room.wait_for(guard, std::chrono::microseconds(timeout), room))
+			return B_TIMED_OUT;
 	}
 	return fOpen ? status_t(B_OK) : status_t(B_BAD_PORT_ID);
 }
