@@ -3,8 +3,8 @@
 //   -> Desktop::fSendLock -> Desktop::fLock -> WindowBuffer::lock -> the font engine's lock.
 // The server thread never takes a looper's lock and never waits for room in a queue
 // (deliver_event). Messages the server produces under fLock wait in the outbox and are sent
-// after fLock is released, so posting never happens with fLock held. A window thread draws into its buffer under WindowBuffer::lock alone and
-// only then tells the desktop.
+// after fLock is released, so posting never happens with fLock held. A window thread draws
+// into its buffer under WindowBuffer::lock alone and only then tells the desktop.
 #include "Desktop.h"
 
 #include <Activity.h>
@@ -278,7 +278,8 @@ ServerWindow* Desktop::BlockingModal(const ServerWindow* window) const
 	// Every window on this screen is the application's, so a modal one blocks them all.
 	int32 layer = window != nullptr ? window->Layer() : -1;
 	for (ServerWindow* front : fOrder) {
-		bool modal = front->feel == B_MODAL_APP_WINDOW_FEEL || front->feel == B_MODAL_ALL_WINDOW_FEEL;
+		bool modal = front->feel == B_MODAL_APP_WINDOW_FEEL
+			|| front->feel == B_MODAL_ALL_WINDOW_FEEL;
 		if (modal && front->Layer() > layer)
 			return front;
 	}
