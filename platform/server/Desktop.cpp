@@ -1,16 +1,18 @@
 // Lock order, outermost first:
 //   a looper's lock (a window thread handling a message, or a thread that locked it)
 //   -> Desktop::fSendLock -> Desktop::fLock -> WindowBuffer::lock -> the font engine's lock.
-// The server thread never takes a looper's lock. Messages the server produces under fLock
-// wait in the outbox and are sent after fLock is released, so posting never happens with
-// fLock held. A window thread draws into its buffer under WindowBuffer::lock alone and
-// only then tells the desktop.
+// The server thread never takes a looper's lock and never waits for room in a queue
+// (deliver_event). Messages the server produces under fLock wait in the outbox and are sent
+// after fLock is released, so posting never happens with fLock held. A window thread draws
+// into its buffer under WindowBuffer::lock alone and only then tells the desktop.
 #include "Desktop.h"
 
 #include <Activity.h>
 #include <AppDefs.h>
 #include <Application.h>
+#include <EventDelivery.h>
 #include <Font.h>
+#include <QuitRequest.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace BPrivate {
 
@@ -240,12 +243,16 @@ void Desktop::FlushOutbox()
 {
 	std::lock_guard<std::mutex> sendLock(fSendLock);
 	std::vector<std::pair<BMessenger, BMessage>> outbox;
+	bool quit;
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		outbox.swap(fOutbox);
+		quit = std::exchange(fQuitPending, false);
 	}
 	for (auto& [target, message] : outbox)
-		target.SendMessage(&message);
+		deliver_event(target, message);
+	if (quit)
+		request_quit_from_outside();
 }
 
 void Desktop::Post(const BMessenger& target, BMessage message)
@@ -255,7 +262,7 @@ void Desktop::Post(const BMessenger& target, BMessage message)
 
 void Desktop::PostQuitToApplication()
 {
-	Post(be_app_messenger, BMessage(B_QUIT_REQUESTED));
+	fQuitPending = true;
 }
 
 ServerWindow* Desktop::Find(int32 id)
@@ -388,8 +395,24 @@ void Desktop::Raise(ServerWindow* window)
 		InvalidateWindow(window);
 }
 
+ServerWindow* Desktop::BlockingModal(const ServerWindow* window) const
+{
+	// Every window on this screen is the application's, so a modal one blocks them all.
+	int32 layer = window != nullptr ? window->Layer() : -1;
+	for (ServerWindow* front : fOrder) {
+		bool modal = front->feel == B_MODAL_APP_WINDOW_FEEL
+			|| front->feel == B_MODAL_ALL_WINDOW_FEEL;
+		if (modal && front->Layer() > layer)
+			return front;
+	}
+	return nullptr;
+}
+
 void Desktop::Activate(ServerWindow* window)
 {
+	// A modal window keeps the keyboard until it goes.
+	if (ServerWindow* modal = BlockingModal(window))
+		window = modal;
 	Raise(window);
 	if (fActive == window)
 		return;

@@ -121,10 +121,14 @@ private:
 	// A press on the window list, handled there; false when it is elsewhere.
 	bool WindowListPressed(BPoint where, uint32 buttons);
 	void Raise(ServerWindow* window);
+	// The shown modal window in front that keeps window (or, for null, any window) from being
+	// active or getting clicks; null when there is none.
+	ServerWindow* BlockingModal(const ServerWindow* window) const;
 	void Activate(ServerWindow* window);
 	void ActivateFront();
 	void MoveResize(ServerWindow* window, BRect frame, bool notify);
 	void Post(const BMessenger& target, BMessage message);
+	// A quit from outside the program (QuitRequest.h), asked once fLock is released.
 	void PostQuitToApplication();
 
 	mutable std::mutex fLock;
@@ -150,6 +154,7 @@ private:
 	uint64 fCompositeCount = 0;
 	std::vector<InputEvent> fQueuedInput;
 	std::vector<std::pair<BMessenger, BMessage>> fOutbox;
+	bool fQuitPending = false;  // the screen's close button, asked after the outbox
 	uint64 fSyncRequested = 0;
 	uint64 fSyncDone = 0;
 

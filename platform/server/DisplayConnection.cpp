@@ -3,6 +3,8 @@
 // changes the size of either.
 #include <DisplayLink.h>
 
+#include <ThreadFailure.h>
+
 #include "Desktop.h"
 #include "headless/HeadlessHost.h"
 #include "x11/X11Host.h"
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace BPrivate {
 
@@ -51,7 +54,11 @@ status_t Connect()
 		}
 	}
 	auto desktop = std::make_shared<Desktop>(std::move(screenHost), width, height);
-	desktop->Start();
+	try {
+		desktop->Start();
+	} catch (const std::system_error& error) {
+		exit_without_thread("the window server", error.code().value());
+	}
 	Desktop::SetCurrent(desktop);
 	return B_OK;
 }

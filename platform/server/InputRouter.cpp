@@ -185,6 +185,11 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 	ServerWindow* window = fDesktop.WindowAt(fPointer);
 	if (window == nullptr)
 		return;
+	// A click on a window that a modal one blocks only brings the modal one forward.
+	if (ServerWindow* modal = fDesktop.BlockingModal(window)) {
+		fDesktop.Activate(modal);
+		return;
+	}
 	if (window != fDesktop.fActive && (window->flags & B_AVOID_FOCUS) == 0)
 		fDesktop.Activate(window);
 	else

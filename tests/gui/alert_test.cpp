@@ -213,6 +213,72 @@ TEST(Alert, GoFromAWindowThreadBlocksThatWindowOnly)
 	EXPECT_TRUE(alert_gone("Question"));
 }
 
+// Counts the clicks that reach it.
+class ClickCounter : public BView {
+public:
+	explicit ClickCounter(BRect frame) : BView(frame, "counter", B_FOLLOW_ALL_SIDES, B_WILL_DRAW) {}
+
+	void MouseDown(BPoint) override { clicks++; }
+
+	std::atomic<int32> clicks{0};
+};
+
+// An alert raised from a thread of no window, as the application's is, is modal to the
+// application: clicks on its other windows, and windows shown meanwhile, leave it in front
+// with the keyboard, and Escape goes to it.
+TEST(Alert, AnAlertKeepsTheKeyboardAndStaysInFrontOfTheApplicationsWindows)
+{
+	HeadlessScreen screen;
+	BWindow* editor = new BWindow(BRect(20, 40, 219, 139), "Editor", B_TITLED_WINDOW, 0);
+	ClickCounter* counter = new ClickCounter(editor->Bounds());
+	editor->AddChild(counter);
+	editor->Show();
+	ASSERT_TRUE(headless::wait_until_idle());
+	ASSERT_TRUE(window_named("Editor").active);
+
+	std::atomic<int32> answer{-2};
+	std::thread asker([&] {
+		BAlert* alert = new BAlert("Question", "Go on?", "Stop", "Go on");
+		alert->SetShortcut(0, B_ESCAPE);
+		answer = alert->Go();
+	});
+	struct Answer {
+		std::thread& asker;
+		~Answer()
+		{
+			if (!asker.joinable())
+				return;
+			headless::key("\x1b", 0x01);
+			asker.join();
+		}
+	} answerAnyway{asker};
+	ASSERT_TRUE(headless::wait_for([] { return alert_shown("Question"); }));
+
+	headless::click(center(window_named("Editor").frame));
+	headless::click(center(window_named("Editor").tab));
+	BWindow* later = new BWindow(BRect(20, 300, 219, 399), "Later", B_TITLED_WINDOW, 0);
+	later->Show();
+	ASSERT_TRUE(headless::wait_until_idle());
+	std::vector<headless::window_info> windows = headless::windows();
+	ASSERT_FALSE(windows.empty());
+	EXPECT_EQ(windows.front().title, "Question");
+	EXPECT_TRUE(windows.front().active);
+	EXPECT_FALSE(window_named("Editor").active);
+	EXPECT_FALSE(window_named("Later").active);
+	EXPECT_EQ(counter->clicks.load(), 0) << "the click went through to the editor";
+
+	headless::key("\x1b", 0x01);
+	asker.join();
+	EXPECT_EQ(answer.load(), 0);
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_TRUE(alert_gone("Question"));
+	// Once it is gone, a click activates the window again.
+	headless::click(center(window_named("Editor").frame));
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_TRUE(window_named("Editor").active);
+	EXPECT_EQ(counter->clicks.load(), 1);
+}
+
 TEST(Alert, GoWithAnInvokerReturnsAtOnceAndReportsWhich)
 {
 	HeadlessScreen screen;

@@ -176,6 +176,55 @@ TEST_F(AppTest, AnOddThingAsTheSettingsFileIsReportedAndNeverWaitedFor)
 	}
 }
 
+// A quit from outside while an alert waits for the user: the alert goes as Escape would make
+// it go, and the program ends as it does when asked to quit.
+struct SignalDuringAlert {
+	const char* name;
+	int signal;         // 0: the screen's close button
+	bool configIsFile;  // else the first start, with no settings file
+};
+
+class AppSignalTest : public AppTest, public ::testing::WithParamInterface<SignalDuringAlert> {};
+
+TEST_P(AppSignalTest, DismissesTheAlertAndTheQuitGoesOn)
+{
+	HomeLayout layout;
+	layout.configIsFile = GetParam().configIsFile;
+	MakeHome(layout);
+	run = std::make_unique<ProgramRun>();
+	ASSERT_TRUE(eventually(alert_shown));
+	if (GetParam().configIsFile) {
+		// The start-up alert is answered; the one the window's destructor raises gets the signal.
+		answer_error_alert();
+		ASSERT_TRUE(run->Started());
+		run->RequestQuit();
+		ASSERT_TRUE(eventually(alert_shown));
+	}
+	if (GetParam().signal != 0)
+		kill(getpid(), GetParam().signal);
+	else
+		headless::close_screen();
+	ASSERT_TRUE(run->EndsByItself()) << "the program is still running";
+
+	if (GetParam().configIsFile) {
+		EXPECT_EQ(Tools().ToolRuns(), 2u);
+		return;
+	}
+	EXPECT_EQ(Tools().ToolRuns(), 2u) << "the start and the window's end apply the colours";
+	TMGUIPrefs saved;
+	bool hasFrame;
+	ASSERT_TRUE(read_prefs_file(home->SettingsPath(), &saved, &hasFrame));
+	EXPECT_TRUE(hasFrame);
+	EXPECT_TRUE(same_colors(saved, default_prefs()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AppSignalTest,
+	::testing::Values(SignalDuringAlert{"TermAtTheFirstStart", SIGTERM, false},
+		SignalDuringAlert{"IntAtTheFirstStart", SIGINT, false},
+		SignalDuringAlert{"CloseButtonAtTheFirstStart", 0, false},
+		SignalDuringAlert{"TermAsTheWindowEndsWithoutAConfigFolder", SIGTERM, true}),
+	[](const ::testing::TestParamInfo<SignalDuringAlert>& info) { return info.param.name; });
+
 TEST_F(AppTest, StoredSettingsAreShownAppliedAndKeptAcrossRuns)
 {
 	const TMGUIPrefs stored = stored_prefs();

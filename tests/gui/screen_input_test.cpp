@@ -9,8 +9,10 @@
 #include "HeadlessScreen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tmtest;
@@ -487,6 +489,45 @@ TEST(WindowInput, EnterGoesToTheDefaultButtonWhenNoViewTakesIt)
 		EXPECT_EQ(button->Take(), step.atButton);
 		EXPECT_EQ(typing->Take(), step.atTyping);
 	}
+}
+
+// A window that cannot keep up gets the newest pointer position, and always the last one
+// before a button goes down or up.
+class BusyWindow : public BWindow {
+public:
+	explicit BusyWindow(BRect frame) : BWindow(frame, "Busy", B_TITLED_WINDOW, 0) {}
+
+	bool Holds(uint32 what) const { return HasQueuedMessage(what); }
+};
+
+TEST(WindowInput, ABusyWindowSkipsMovesThatNewerOnesFollow)
+{
+	HeadlessScreen screen;
+	BusyWindow* window = new BusyWindow(BRect(100, 100, 299, 199));
+	RecordingView* view = new RecordingView(window->Bounds(), "view");
+	window->AddChild(view);
+	window->Show();
+	headless::move_pointer(BPoint(110, 110));
+	ASSERT_TRUE(headless::wait_until_idle());
+	view->Take();
+
+	// Held by the test's lock, the window's messages wait in its queue.
+	ASSERT_TRUE(window->Lock());
+	for (BPoint where : {BPoint(120, 110), BPoint(130, 110), BPoint(140, 110)})
+		headless::move_pointer(where);
+	headless::press();
+	headless::move_pointer(BPoint(150, 120));
+	headless::move_pointer(BPoint(160, 130));
+	headless::release();
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (!window->Holds(B_MOUSE_UP) && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::yield();
+	EXPECT_TRUE(window->Holds(B_MOUSE_UP));
+	window->Unlock();
+	ASSERT_TRUE(headless::wait_until_idle());
+	EXPECT_EQ(view->Take(), (std::vector<Event>{{"moved", BPoint(40, 10), B_INSIDE_VIEW},
+		{"down", BPoint(40, 10), 1}, {"moved", BPoint(60, 30), B_INSIDE_VIEW},
+		{"up", BPoint(60, 30), 0}}));
 }
 
 }  // namespace

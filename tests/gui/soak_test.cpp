@@ -1,11 +1,18 @@
 // A long session: thousands of colour changes dragged in a picker, each one running
 // the tools, then Revert, more changes, Apply, more changes and closing. Every change
 // runs the tool exactly once, the files end with the applied colours, and resident
-// memory stays flat while the changes go on.
+// memory stays flat while the changes go on. And a flood of picker reports, sent faster
+// than the tool runs: the editor's queue stays bounded, so the sender is held back, and
+// every report is still applied.
 #include <MButton.h>
 
+#include <Looper.h>
+#include <Messenger.h>
+
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "MColorPopup.h"
 #include "ProgramRun.h"
@@ -195,6 +202,47 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 	EXPECT_TRUE(hasFrame);
 	EXPECT_TRUE(same_prefs(saved, applied));
 	EXPECT_EQ(saved.win_frame, stored.win_frame);
+}
+
+TEST_F(SoakTest, AFloodOfPickerReportsIsHeldBackByTheEditorsQueueAndEveryOneIsApplied)
+{
+	BMessenger swatch = run->WithRecords([](TMGUIApp* app) {
+		return BMessenger(app->window->color_popups[0]);
+	});
+	// The sender may be ahead of the tool by what the queue holds: each report and the
+	// swatch's notice of it, and the one being applied.
+	const size_t kBound = 2 * B_LOOPER_PORT_DEFAULT_CAPACITY + 2;
+	size_t furthestAhead = 0;
+	long residentEarly = 0, residentLate = 0;
+	std::thread picker([&] {
+		for (int i = 1; i <= kChanges; i++) {
+			BMessage report('!scl');
+			report.AddInt32("be:value", int32(uint32(i % 256) << 24));
+			EXPECT_EQ(swatch.SendMessage(&report), B_OK);
+			if (i % 50 == 0) {
+				size_t applied = home.Tools().ToolRuns() - 1;
+				furthestAhead = std::max(furthestAhead, size_t(i) - std::min(applied, size_t(i)));
+			}
+			if (i == kChanges / 4)
+				residentEarly = resident_kb();
+		}
+		residentLate = resident_kb();
+	});
+	picker.join();
+	ASSERT_TRUE(headless::wait_until_idle());
+
+	EXPECT_LE(furthestAhead, kBound) << "the editor's queue grew without bound";
+	ASSERT_EQ(home.Tools().ToolRuns(), 1u + kChanges) << "one tool run per report";
+	// A report sets red, green and blue; alpha stays.
+	TMGUIPrefs last = stored;
+	last.active_tab_color = {uint8(kChanges % 256), 0, 0, stored.active_tab_color.alpha};
+	EXPECT_EQ(home.Tools().LastToolLine(), tool_line(last));
+	RecordProperty("flood_furthest_ahead", std::to_string(furthestAhead));
+	RecordProperty("flood_resident_kb_early", std::to_string(residentEarly));
+	RecordProperty("flood_resident_kb_late", std::to_string(residentLate));
+	if (kCheckMemory) {
+		EXPECT_LT(residentLate - residentEarly, 1024) << "resident memory grew";
+	}
 }
 
 }  // namespace

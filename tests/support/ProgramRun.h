@@ -387,6 +387,12 @@ public:
 		}
 	}
 
+	// True once the program has ended without being asked to here.
+	bool EndsByItself(std::chrono::milliseconds timeout = std::chrono::seconds(20))
+	{
+		return fMain->Finished(timeout);
+	}
+
 	// Returns once the application object is destroyed and its settings written.
 	// An alert left unanswered would keep the program from ending: it is
 	// answered here, as a failure.

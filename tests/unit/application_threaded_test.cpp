@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
+#include <Window.h>
 
 #include <MessagingHelpers.h>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -388,5 +390,50 @@ TEST_F(ApplicationTest, TheDisplayIsConnectedForTheApplicationsLifeAndItsAbsence
 	EXPECT_EXIT({ TestApp app; }, ::testing::ExitedWithCode(1), "no display for this application");
 	BPrivate::set_display_hooks({NULL, NULL});
 }
+
+// From here on this process can start no thread: its user may have no more processes than it
+// has. Root is not held to that limit, so the process becomes nobody first.
+void forbid_new_threads()
+{
+	if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+		_exit(2);
+	rlimit none = {1, 1};
+	if (setrlimit(RLIMIT_NPROC, &none) != 0)
+		_exit(2);
+}
+
+struct UnstartableThread {
+	const char* what;
+	std::function<void()> start;
+	const char* said;
+};
+
+class ApplicationThreadFailure : public ApplicationTest,
+								 public ::testing::WithParamInterface<UnstartableThread> {};
+
+TEST_P(ApplicationThreadFailure, IsReportedInOneLineAndEndsTheProcessWithStatusOne)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(GetParam().start(), ::testing::ExitedWithCode(1), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ApplicationThreadFailure,
+	::testing::Values(
+		UnstartableThread{"signals",
+			[] {
+				forbid_new_threads();
+				TestApp app;
+			},
+			"^[^\n]*: cannot start a thread for quit signals: [^\n]+\n$"},
+		UnstartableThread{"window",
+			[] {
+				TestApp app;
+				forbid_new_threads();
+				BWindow* window = new BWindow(BRect(10, 10, 100, 100), "Unstartable",
+					B_TITLED_WINDOW, 0);
+				window->Show();
+			},
+			"^[^\n]*: cannot start a thread for the window \"Unstartable\": [^\n]+\n$"}),
+	[](const ::testing::TestParamInfo<UnstartableThread>& info) { return info.param.what; });
 
 }  // namespace

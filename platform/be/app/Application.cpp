@@ -13,6 +13,8 @@
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "QuitRequest.h"
+#include "ThreadFailure.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <system_error>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
@@ -34,8 +37,8 @@ BMessenger be_app_messenger;
 namespace {
 
 // SIGINT and SIGTERM write a byte into a pipe made once per process; a thread of the
-// application reads it and posts B_QUIT_REQUESTED. The pipe stays open for the
-// process, so a handler running late never writes to a closed descriptor.
+// application reads it and asks the application to quit (QuitRequest.h). The pipe stays
+// open for the process, so a handler running late never writes to a closed descriptor.
 constexpr char kSignalByte = 's';
 constexpr char kStopByte = 'x';
 int gSignalRead = -1;
@@ -53,9 +56,7 @@ void on_quit_signal(int)
 
 class SignalRelay {
 public:
-	explicit SignalRelay(BMessenger application)
-		:
-		fApplication(application)
+	SignalRelay()
 	{
 		std::call_once(gSignalPipeOnce, [] {
 			int fds[2];
@@ -68,7 +69,11 @@ public:
 		if (gSignalRead < 0)
 			return;
 		DiscardStaleBytes();
-		fThread = std::thread(&SignalRelay::Serve, this);
+		try {
+			fThread = std::thread(&SignalRelay::Serve, this);
+		} catch (const std::system_error& error) {
+			BPrivate::exit_without_thread("quit signals", error.code().value());
+		}
 		struct sigaction action = {};
 		action.sa_handler = on_quit_signal;
 		action.sa_flags = SA_RESTART;
@@ -114,11 +119,10 @@ private:
 				continue;
 			if (length <= 0 || byte == kStopByte)
 				return;
-			fApplication.SendMessage(B_QUIT_REQUESTED);
+			BPrivate::request_quit_from_outside();
 		}
 	}
 
-	BMessenger fApplication;
 	std::thread fThread;
 	struct sigaction fOldInterrupt = {};
 	struct sigaction fOldTerminate = {};
@@ -187,7 +191,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 		// The hook has said why on standard error.
 		if (BPrivate::connect_display() != B_OK)
 			exit(1);
-		fAppState->signals = std::make_unique<SignalRelay>(be_app_messenger);
+		fAppState->signals = std::make_unique<SignalRelay>();
 	}
 	Unlock();
 }
@@ -248,7 +252,7 @@ void BApplication::Quit()
 	if (fState->thread.load() == find_thread(NULL))
 		fState->quitNow = true;
 	else
-		fState->port.Push(NULL);
+		fState->port.PushWithoutWaiting(NULL);
 }
 
 bool BApplication::QuitRequested()

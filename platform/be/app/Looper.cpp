@@ -10,11 +10,13 @@
 #include <Looper.h>
 
 #include <Activity.h>
+#include <AppDefs.h>
 #include <Message.h>
 #include <OS.h>
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "WaitGraph.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,24 +28,83 @@
 
 namespace BPrivate {
 
+Port::Port(int32 capacity, bool countsActivity)
+	:
+	fCapacity(capacity),
+	fCountsActivity(countsActivity)
+{
+}
+
 Port::~Port()
 {
 	Close();
 }
 
-status_t Port::Push(BMessage* message)
+status_t Port::Push(BMessage* message, bigtime_t timeout)
 {
+	{
+		std::unique_lock<std::mutex> guard(fMutex);
+		if (!fOpen)
+			return B_BAD_PORT_ID;
+		status_t status = WaitForRoom(guard, timeout);
+		if (status != B_OK)
+			return status;
+		Append(message);
+	}
+	// The port outlives this call: whoever pushes holds a reference to its state.
+	fSignals->arrived.notify_one();
+	return B_OK;
+}
+
+status_t Port::WaitForRoom(std::unique_lock<std::mutex>& guard, bigtime_t timeout)
+{
+	if (!Full() || fReader.load() < 0)
+		return B_OK;
+	// Told to give up from another thread, which may outlive the port.
+	std::shared_ptr<Signals> signals = fSignals;
+	ThreadWait wait(fReader, [signals] {
+		std::lock_guard<std::mutex> hold(signals->mutex);
+		signals->room.notify_all();
+	});
+	// Room, or no one left who could make it: the message then goes in over the capacity.
+	auto room = [&] { return !fOpen || !Full() || fReader.load() < 0 || wait.GivenUp(); };
+	if (!room()) {
+		if (timeout <= 0)
+			return B_WOULD_BLOCK;
+		if (timeout == B_INFINITE_TIMEOUT)
+			fSignals->room.wait(guard, room);
+		else if (!fSignals->room.wait_for(guard, std::chrono::microseconds(timeout), room))
+			return B_TIMED_OUT;
+	}
+	return fOpen ? status_t(B_OK) : status_t(B_BAD_PORT_ID);
+}
+
+void Port::Append(BMessage* message)
+{
+	// Counted before it can be seen, so the count never dips to zero in between.
+	if (fCountsActivity)
+		activity_begin();
+	fQueue.push_back(message);
+}
+
+status_t Port::PushWithoutWaiting(BMessage* message)
+{
+	std::deque<BMessage*> merged;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		if (!fOpen)
 			return B_BAD_PORT_ID;
-		// Counted before it can be seen, so the count never dips to zero in between.
-		if (fCountsActivity)
-			activity_begin();
-		fQueue.push_back(message);
+		if (message != NULL && message->what == B_MOUSE_MOVED && Full()) {
+			while (!fQueue.empty() && fQueue.back() != NULL
+				&& fQueue.back()->what == B_MOUSE_MOVED) {
+				merged.push_back(fQueue.back());
+				fQueue.pop_back();
+			}
+		}
+		Append(message);
 	}
-	// The port outlives this call: whoever pushes holds a reference to its state.
-	fArrived.notify_one();
+	fSignals->arrived.notify_one();
+	Delete(merged);
 	return B_OK;
 }
 
@@ -52,18 +113,22 @@ bool Port::WaitForMessage(bigtime_t timeout)
 	std::unique_lock<std::mutex> guard(fMutex);
 	auto waiting = [this] { return !fQueue.empty(); };
 	if (timeout == B_INFINITE_TIMEOUT) {
-		fArrived.wait(guard, waiting);
+		fSignals->arrived.wait(guard, waiting);
 		return true;
 	}
-	return fArrived.wait_for(guard, std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)),
-		waiting);
+	return fSignals->arrived.wait_for(guard,
+		std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)), waiting);
 }
 
 BMessage* Port::Take()
 {
-	std::lock_guard<std::mutex> guard(fMutex);
-	BMessage* message = fQueue.front();
-	fQueue.pop_front();
+	BMessage* message;
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		message = fQueue.front();
+		fQueue.pop_front();
+	}
+	fSignals->room.notify_all();
 	return message;
 }
 
@@ -73,11 +138,27 @@ bool Port::IsEmpty() const
 	return fQueue.empty();
 }
 
+bool Port::NextIs(uint32 what) const
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	return !fQueue.empty() && fQueue.front() != NULL && fQueue.front()->what == what;
+}
+
 bool Port::Contains(uint32 what) const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	return std::any_of(fQueue.begin(), fQueue.end(),
 		[what](const BMessage* message) { return message != NULL && message->what == what; });
+}
+
+void Port::SetReader(thread_id reader)
+{
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		fReader = reader;
+	}
+	// Those waiting for room that nobody will make now go on.
+	fSignals->room.notify_all();
 }
 
 void Port::Close()
@@ -88,19 +169,25 @@ void Port::Close()
 		fOpen = false;
 		left.swap(fQueue);
 	}
+	fSignals->room.notify_all();
+	Delete(left);
+}
+
+void Port::Delete(std::deque<BMessage*>& messages)
+{
 	// Deleted outside the mutex: a message whose sender waits answers it from its destructor.
-	for (BMessage* message : left) {
+	for (BMessage* message : messages) {
 		delete message;
 		if (fCountsActivity)
 			activity_end();
 	}
 }
 
-LooperState::LooperState(BLooper* looper, int32 token)
+LooperState::LooperState(BLooper* looper, int32 token, int32 capacity)
 	:
 	looper(looper),
 	token(token),
-	port(looper != NULL)
+	port(capacity, looper != NULL)
 {
 }
 
@@ -126,6 +213,9 @@ void LooperState::MarkFinished()
 void LooperState::WaitFinished()
 {
 	std::unique_lock<std::mutex> guard(fThreadMutex);
+	if (fFinished)
+		return;
+	ThreadWait wait(thread);
 	fThreadChanged.wait(guard, [this] { return fFinished; });
 }
 
@@ -147,20 +237,22 @@ thread_id LooperState::WaitThread()
 
 void BLooper::State::Serve()
 {
+	port.SetReader(find_thread(NULL));
 	for (;;) {
 		port.WaitForMessage(B_INFINITE_TIMEOUT);
 		lock.Lock();
 		BMessage* message = port.Take();
 		if (message == NULL)
-			return;
+			break;
 		Dispatch(message);
 		if (!quitNow && port.IsEmpty())
 			looper->QueueDrained();
 		if (quitNow)
-			return;
+			break;
 		lock.Unlock();
 		BPrivate::activity_end();
 	}
+	port.SetReader(-1);
 }
 
 void BLooper::State::Dispatch(BMessage* message)
@@ -196,10 +288,11 @@ void BLooper::State::ThreadMain(std::shared_ptr<State> state, std::string name)
 	BPrivate::activity_end();
 }
 
-BLooper::BLooper(const char* name, int32, int32)
+BLooper::BLooper(const char* name, int32, int32 portCapacity)
 	:
 	BHandler(name),
-	fState(std::make_shared<State>(this, Token()))
+	fState(std::make_shared<State>(this, Token(),
+		portCapacity > 0 ? portCapacity : B_LOOPER_PORT_DEFAULT_CAPACITY))
 {
 	// A looper starts locked by its creator; Run() gives that lock up.
 	fState->lock.Lock();
@@ -254,7 +347,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 	BMessenger target(handler, this, &status);
 	if (status != B_OK)
 		return status;
-	return target.SendMessage(message, replyTo, 0);
+	return target.SendMessage(message, replyTo);
 }
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
@@ -377,7 +470,7 @@ void BLooper::Quit()
 		return;
 	}
 	// From here on the object may be deleted at any moment: only the state is used.
-	state->port.Push(NULL);
+	state->port.PushWithoutWaiting(NULL);
 	state->lock.UnlockAll();
 	state->WaitFinished();
 }
@@ -440,4 +533,9 @@ void BLooper::QueueDrained()
 bool BLooper::HasQueuedMessage(uint32 what) const
 {
 	return fState->port.Contains(what);
+}
+
+bool BLooper::NextQueuedMessageIs(uint32 what) const
+{
+	return fState->port.NextIs(what);
 }

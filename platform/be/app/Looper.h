@@ -18,15 +18,16 @@ enum {
 
 #define B_LOOPER_PORT_DEFAULT_CAPACITY 200
 
-// A looper is a thread with a queue of message copies. Its lock is recursive
-// and can be taken from any thread; handlers run with it held.
+// A looper is a thread with a queue of message copies, of a bounded length. Its lock is
+// recursive and can be taken from any thread; handlers run with it held.
 class BLooper : public BHandler {
 public:
 	BLooper(const char* name = NULL, int32 priority = B_NORMAL_PRIORITY,
 		int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);
 	virtual ~BLooper();
 
-	// Posting queues a copy and never waits for the receiver.
+	// Posting queues a copy; while the queue holds portCapacity messages the poster waits
+	// for room, unless the looper posts to itself or no one could make room (LooperState.h).
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message);
 	status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = NULL);
@@ -71,6 +72,8 @@ protected:
 	virtual void QueueDrained();
 	// True when a message with this code waits in the queue (for GetMouse's queue check).
 	bool HasQueuedMessage(uint32 what) const;
+	// True when the next message to come has this code.
+	bool NextQueuedMessageIs(uint32 what) const;
 
 private:
 	friend class BMessenger;

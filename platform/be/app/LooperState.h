@@ -17,15 +17,28 @@
 namespace BPrivate {
 
 // A queue of message copies, as a Be port. NULL entries ask the looper to quit.
+//
+// A port has a capacity. A program thread sending to a full queue waits for room; so nothing
+// waits where no one could make room, a wait is skipped, and the message goes in over the
+// capacity, when the queue has no reader (its looper is not serving, or no longer) or when the
+// reader waits, through others, for the sender (WaitGraph.h): a looper posting to itself, a
+// thread that holds the looper's lock, two loopers sending to each other with both queues
+// full. The window server's messages never wait (PushWithoutWaiting).
 class Port {
 public:
-	explicit Port(bool countsActivity) : fCountsActivity(countsActivity) {}
+	// A capacity of 0 has no bound, for a sender's reply mailbox.
+	Port(int32 capacity, bool countsActivity);
 	Port(const Port&) = delete;
 	Port& operator=(const Port&) = delete;
 	~Port();
 
-	// Takes the message, or leaves it to the caller and fails with B_BAD_PORT_ID once closed.
-	status_t Push(BMessage* message);
+	// Takes the message, waiting up to timeout for room while the queue is full: B_WOULD_BLOCK
+	// (timeout 0) or B_TIMED_OUT when none came, B_BAD_PORT_ID once closed. On failure the
+	// message is left to the caller.
+	status_t Push(BMessage* message, bigtime_t timeout = B_INFINITE_TIMEOUT);
+	// Takes the message at once, over the capacity if need be; in a full queue a B_MOUSE_MOVED
+	// takes the place of the moves right before it, so a busy window gets the newest position.
+	status_t PushWithoutWaiting(BMessage* message);
 	// Waits until a message is queued; false on timeout. A message stays queued (and
 	// visible to Contains) until it is taken.
 	bool WaitForMessage(bigtime_t timeout);
@@ -33,20 +46,41 @@ public:
 	BMessage* Take();
 	bool IsEmpty() const;
 	bool Contains(uint32 what) const;
+	bool NextIs(uint32 what) const;
+	// The thread serving the queue, -1 while none does.
+	void SetReader(thread_id reader);
+	const std::atomic<thread_id>& Reader() const { return fReader; }
 	// Refuses further messages and deletes those still queued.
 	void Close();
 
 private:
-	mutable std::mutex fMutex;
-	std::condition_variable fArrived;
+	// Shared with a sender that waits for room, which may be told to give up after the
+	// port is gone.
+	struct Signals {
+		std::mutex mutex;
+		std::condition_variable arrived;
+		std::condition_variable room;
+	};
+
+	bool Full() const { return fCapacity > 0 && fQueue.size() >= size_t(fCapacity); }
+	// With the mutex held: B_OK once the message may go in.
+	status_t WaitForRoom(std::unique_lock<std::mutex>& guard, bigtime_t timeout);
+	void Append(BMessage* message);
+	void Delete(std::deque<BMessage*>& messages);
+
+	const std::shared_ptr<Signals> fSignals = std::make_shared<Signals>();
+	std::mutex& fMutex = fSignals->mutex;
 	std::deque<BMessage*> fQueue;
 	bool fOpen = true;
+	std::atomic<thread_id> fReader{-1};
+	const int32 fCapacity;
 	const bool fCountsActivity;
 };
 
 struct LooperState {
-	// A looper's state, or with looper NULL a synchronous sender's reply mailbox.
-	LooperState(BLooper* looper, int32 token);
+	// A looper's state, or with looper NULL (and no capacity) a synchronous sender's reply
+	// mailbox.
+	LooperState(BLooper* looper, int32 token, int32 capacity = 0);
 
 	BLooper* const looper;
 	const int32 token;
@@ -75,15 +109,21 @@ private:
 	bool fFinished = false;
 };
 
+// How a copy goes into a queue: waiting up to a timeout for room, or never waiting.
+struct Posting {
+	bigtime_t timeout = B_INFINITE_TIMEOUT;
+	bool waits = true;
+};
+
 // Queues a copy of message for state's looper, addressed to handlerToken or, when
 // preferred, to the looper's preferred handler.
 status_t post(LooperState& state, int32 handlerToken, bool preferred, const BMessage& message,
-	const BMessenger& replyTo, bool sourceWaiting);
+	const BMessenger& replyTo, bool sourceWaiting, Posting how);
 // The queue behind a messenger while its looper, and the handler it names, are there.
 std::shared_ptr<LooperState> find_target(const BMessenger& target);
 // Posts through the registry; B_BAD_PORT_ID when the target is gone.
 status_t post(const BMessenger& target, const BMessage& message, const BMessenger& replyTo,
-	bool sourceWaiting = false);
+	Posting how = Posting());
 
 }  // namespace BPrivate
 

@@ -1,6 +1,6 @@
 // Messengers address loopers and handlers by token through the registry, never by
-// pointer. Delivery only queues a copy, so it never waits for the receiver and the
-// delivery timeouts have nothing to bound.
+// pointer. Delivery queues a copy; the delivery timeout bounds the wait for room in a full
+// queue (Port, in LooperState.h, says when no wait happens).
 //
 // A synchronous send waits on a private mailbox: a looper-less queue registered under a
 // token of its own, named as the reply address. The queued copy answers B_NO_REPLY from
@@ -15,8 +15,10 @@
 #include <Message.h>
 #include <OS.h>
 
+#include "EventDelivery.h"
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "WaitGraph.h"
 
 #include <memory>
 #include <unistd.h>
@@ -38,7 +40,8 @@ public:
 		delivery.source_waiting = false;
 		BMessage noReply(B_NO_REPLY);
 		noReply.Delivery().is_reply = true;
-		post(delivery.reply_to, noReply, BMessenger());
+		// Also from the window server's thread, which never waits.
+		post(delivery.reply_to, noReply, BMessenger(), Posting{0, false});
 	}
 };
 
@@ -51,7 +54,7 @@ BMessenger application_messenger()
 }  // namespace
 
 status_t post(LooperState& state, int32 handlerToken, bool preferred, const BMessage& message,
-	const BMessenger& replyTo, bool sourceWaiting)
+	const BMessenger& replyTo, bool sourceWaiting, Posting how)
 {
 	QueuedMessage* copy = new QueuedMessage(message);
 	BMessage::delivery_info& delivery = copy->Delivery();
@@ -59,7 +62,8 @@ status_t post(LooperState& state, int32 handlerToken, bool preferred, const BMes
 	delivery.preferred_target = preferred;
 	delivery.reply_to = replyTo;
 	delivery.source_waiting = sourceWaiting;
-	status_t status = state.port.Push(copy);
+	status_t status = how.waits ? state.port.Push(copy, how.timeout)
+		: state.port.PushWithoutWaiting(copy);
 	if (status != B_OK) {
 		delivery.source_waiting = false;
 		delete copy;
@@ -77,13 +81,18 @@ std::shared_ptr<LooperState> find_target(const BMessenger& target)
 }
 
 status_t post(const BMessenger& target, const BMessage& message, const BMessenger& replyTo,
-	bool sourceWaiting)
+	Posting how)
 {
 	std::shared_ptr<LooperState> state = find_target(target);
 	if (state == NULL)
 		return B_BAD_PORT_ID;
 	return post(*state, target.HandlerToken(), target.IsPreferredTarget(), message, replyTo,
-		sourceWaiting);
+		false, how);
+}
+
+status_t deliver_event(const BMessenger& target, const BMessage& message)
+{
+	return post(target, message, BMessenger(), Posting{0, false});
 }
 
 }  // namespace BPrivate
@@ -194,14 +203,14 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t
 		replyTo != NULL ? BMessenger(replyTo) : BPrivate::application_messenger(), timeout);
 }
 
-status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t) const
+status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout) const
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
-	return BPrivate::post(*this, *message, replyTo);
+	return BPrivate::post(*this, *message, replyTo, BPrivate::Posting{timeout, true});
 }
 
-status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
+status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout,
 	bigtime_t replyTimeout) const
 {
 	if (message == NULL || reply == NULL)
@@ -217,8 +226,9 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
 	auto mailbox = std::make_shared<BPrivate::LooperState>(nullptr, BPrivate::new_mailbox_token());
 	BPrivate::register_looper(mailbox->token, NULL, mailbox);
 	status_t status = BPrivate::post(*target, fHandlerToken, fPreferred, *message,
-		FromTokens(mailbox->token, -1, true), true);
+		FromTokens(mailbox->token, -1, true), true, BPrivate::Posting{deliveryTimeout, true});
 	if (status == B_OK) {
+		BPrivate::ThreadWait wait(target->port.Reader());
 		if (mailbox->port.WaitForMessage(replyTimeout)) {
 			BMessage* answer = mailbox->port.Take();
 			*reply = *answer;

@@ -1,5 +1,8 @@
 // The alert: its layout, its icons drawn with the view's shapes, and the wait of Go().
 //
+// An alert that a thread waits for in Go() is answered as its Escape key would answer it
+// when the program is asked from outside to quit (QuitRequest.h).
+//
 // Go() from a looper's thread blocks that thread in the middle of a dispatch, which the
 // platform counts as work under way. While it waits for the user the thread is idle, so Go()
 // gives that count up and the alert, when it ends, takes it back on the caller's behalf
@@ -16,6 +19,8 @@
 
 #include "Bevel.h"
 #include "ControlSupport.h"
+#include "EventDelivery.h"
+#include "QuitRequest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +33,7 @@
 namespace {
 
 constexpr uint32 kButtonPressed = '_ABP';
+constexpr uint32 kDismiss = '_ADS';
 constexpr float kMinWidth = 310;
 constexpr float kEdge = 10;
 constexpr float kButtonGap = 10;
@@ -195,6 +201,31 @@ private:
 	float fTextLeft;
 };
 
+// The alerts that threads wait for in Go().
+std::mutex gWaitedLock;
+std::vector<BMessenger> gWaited;
+
+void dismiss(const BMessenger& alert)
+{
+	BPrivate::deliver_event(alert, BMessage(kDismiss));
+}
+
+void dismiss_waited_alerts()
+{
+	std::vector<BMessenger> waited;
+	{
+		std::lock_guard<std::mutex> hold(gWaitedLock);
+		waited = gWaited;
+	}
+	for (const BMessenger& alert : waited)
+		dismiss(alert);
+}
+
+const bool sDismisserSet = [] {
+	BPrivate::set_alert_dismisser(dismiss_waited_alerts);
+	return true;
+}();
+
 }  // namespace
 
 struct BAlert::Waiter {
@@ -286,6 +317,10 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 BAlert::~BAlert()
 {
 	if (fWaiter != NULL) {
+		{
+			std::lock_guard<std::mutex> hold(gWaitedLock);
+			std::erase(gWaited, BMessenger(this));
+		}
 		std::lock_guard<std::mutex> guard(fWaiter->mutex);
 		if (fWaiter->holdsActivity)
 			BPrivate::activity_begin();
@@ -324,6 +359,16 @@ void BAlert::MessageReceived(BMessage* message)
 		Pressed(which);
 		return;
 	}
+	if (message->what == kDismiss) {
+		for (int32 i = 0; i < fButtonCount; i++) {
+			if (fShortcuts[i] == B_ESCAPE) {
+				fButtons[i]->Invoke();
+				return;
+			}
+		}
+		Quit();
+		return;
+	}
 	BWindow::MessageReceived(message);
 }
 
@@ -354,6 +399,13 @@ int32 BAlert::Go()
 	BLooper* caller = BLooper::LooperForThread(find_thread(NULL));
 	waiter->holdsActivity = caller != NULL && caller->CurrentMessage() != NULL;
 	fWaiter = waiter;
+	{
+		std::lock_guard<std::mutex> hold(gWaitedLock);
+		gWaited.push_back(BMessenger(this));
+	}
+	// Asked before it was registered: answered at once.
+	if (BPrivate::quit_requested_from_outside())
+		dismiss(BMessenger(this));
 	Show();
 	// From here on the alert may be gone at any moment; only the waiter is ours.
 	std::unique_lock<std::mutex> guard(waiter->mutex);

@@ -7,10 +7,13 @@
 
 #include "Decorator.h"
 #include "DragState.h"
+#include "ThreadFailure.h"
 #include "WindowList.h"
 #include "WindowState.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -125,7 +128,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			state.MouseUp(message);
 			return;
 		case B_MOUSE_MOVED:
-			state.MouseMoved(message);
+			// A window that is behind goes straight to the newest position, as the pointer is
+			// there already; the last move before a button message is always seen.
+			if (!NextQueuedMessageIs(B_MOUSE_MOVED))
+				state.MouseMoved(message);
 			return;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
@@ -263,8 +269,12 @@ void BWindow::Show()
 		state.GeometryChanged();
 		state.root->Invalidate();
 	}
-	if (Thread() < 0)
-		Run();
+	// Show() cannot report that the window got no thread, and a window without one could
+	// never be used or closed.
+	if (Thread() < 0 && Run() == B_NO_MORE_THREADS) {
+		std::string purpose = std::string("the window \"") + Title() + "\"";
+		BPrivate::exit_without_thread(purpose.c_str(), EAGAIN);
+	}
 }
 
 void BWindow::Hide()

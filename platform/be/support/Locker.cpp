@@ -2,6 +2,8 @@
 
 #include <Looper.h>
 
+#include "WaitGraph.h"
+
 #include <chrono>
 #include <cstring>
 
@@ -18,11 +20,14 @@ status_t RecursiveLock::Lock(bigtime_t timeout)
 		return B_OK;
 	}
 	auto available = [this] { return fClosed || fOwner < 0; };
-	if (timeout == B_INFINITE_TIMEOUT) {
-		fReleased.wait(guard, available);
-	} else if (!fReleased.wait_for(guard, std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)),
-				   available)) {
-		return B_TIMED_OUT;
+	if (!available()) {
+		if (timeout <= 0)
+			return B_TIMED_OUT;
+		ThreadWait wait(fOwner);
+		if (timeout == B_INFINITE_TIMEOUT)
+			fReleased.wait(guard, available);
+		else if (!fReleased.wait_for(guard, std::chrono::microseconds(timeout), available))
+			return B_TIMED_OUT;
 	}
 	if (fClosed)
 		return B_BAD_VALUE;

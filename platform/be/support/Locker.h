@@ -2,6 +2,7 @@
 #include <OS.h>
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -33,7 +34,7 @@ public:
 private:
 	mutable std::mutex fMutex;
 	std::condition_variable fReleased;
-	thread_id fOwner = -1;
+	std::atomic<thread_id> fOwner{-1};  // also read, without fMutex, by the wait graph
 	int32 fCount = 0;
 	bool fClosed = false;
 };

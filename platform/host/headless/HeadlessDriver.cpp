@@ -121,6 +121,13 @@ void drag(BPoint from, BPoint to, int32 steps, uint32 buttons)
 	wait_until_idle();
 }
 
+void close_screen()
+{
+	InputEvent event;
+	event.kind = InputEvent::CLOSE_SCREEN;
+	Send(event);
+}
+
 void key(const char* bytes, int32 keyCode, uint32 modifiers)
 {
 	InputEvent event;

@@ -31,6 +31,8 @@ void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
 // One key: UTF-8 bytes, Be key code, modifiers. Key down, then key up.
 void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
 void type_text(const char* utf8);
+// The close button of the window a real display shows the screen in.
+void close_screen();
 
 // Every looper idle and the screen composited; false on timeout.
 bool wait_until_idle(bigtime_t timeout = 10000000);

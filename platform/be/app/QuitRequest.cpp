@@ -1,0 +1,45 @@
+#include "QuitRequest.h"
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include "EventDelivery.h"
+#include "HandlerRegistry.h"
+
+#include <atomic>
+
+namespace BPrivate {
+
+namespace {
+
+// The application token asked, so that the next application object starts afresh.
+std::atomic<int32> gAskedOf{-1};
+std::atomic<void (*)()> gDismiss{nullptr};
+
+}  // namespace
+
+void request_quit_from_outside()
+{
+	int32 application = application_token();
+	if (application < 0)
+		return;
+	gAskedOf = application;
+	if (void (*dismiss)() = gDismiss.load())
+		dismiss();
+	deliver_event(BMessenger::FromTokens(application, application, false),
+		BMessage(B_QUIT_REQUESTED));
+}
+
+bool quit_requested_from_outside()
+{
+	int32 application = application_token();
+	return application >= 0 && gAskedOf.load() == application;
+}
+
+void set_alert_dismisser(void (*dismiss)())
+{
+	gDismiss = dismiss;
+}
+
+}  // namespace BPrivate
