@@ -29,23 +29,16 @@ trap 'e2e_cleanup; rm -rf "$work"' EXIT
 shot=$work/shot.png
 log=$work/tintmark.log
 
-# As the shared fail, keeping the last screenshot and showing the command lines.
-fail() {
-	echo "FAIL: $*" >&2
-	if [ -f "$shot" ]; then
-		mkdir -p "$build/tests/e2e"
-		cp "$shot" "$build/tests/e2e/editor_e2e-failure.png"
-		echo "the last screenshot is $build/tests/e2e/editor_e2e-failure.png" >&2
-	fi
+# What a failure shows beside the last screenshot.
+show_on_failure() {
 	if [ -f "$log" ]; then
-		echo "command lines so far:" >&2
-		cat "$log" >&2
+		echo "command lines so far:"
+		cat "$log"
 	fi
 	if [ -s "$work/program.out" ]; then
-		echo "the program's output, last lines:" >&2
-		tail -n 20 "$work/program.out" >&2
+		echo "the program's output, last lines:"
+		tail -n 20 "$work/program.out"
 	fi
-	exit 1
 }
 
 take_shot() { import -window root "$shot"; }

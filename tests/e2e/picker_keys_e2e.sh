@@ -22,19 +22,12 @@ work=$(mktemp -d /tmp/tm-picker-keys-XXXXXX)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 shot=$work/shot.png
 
-# As the shared fail, keeping the last screenshot and showing the colour script.
-fail() {
-	echo "FAIL: $*" >&2
-	if [ -f "$shot" ]; then
-		mkdir -p "$build/tests/e2e"
-		cp "$shot" "$build/tests/e2e/picker_keys_e2e-failure.png"
-		echo "the last screenshot is $build/tests/e2e/picker_keys_e2e-failure.png" >&2
-	fi
+# What a failure shows beside the last screenshot.
+show_on_failure() {
 	if [ -f "${script:-}" ]; then
-		echo "the colour script:" >&2
-		cat "$script" >&2
+		echo "the colour script:"
+		cat "$script"
 	fi
-	exit 1
 }
 
 key() { xdotool key --clearmodifiers "$@"; }

@@ -21,8 +21,20 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# A script may set shot (its last screenshot) and build, which fail then keeps as
+# BUILD/tests/e2e/SCRIPT-failure.png, and define show_on_failure to print what it knows.
 fail() {
 	echo "FAIL: $*" >&2
+	if [ -n "${shot:-}" ] && [ -f "$shot" ]; then
+		local kept
+		kept=$build/tests/e2e/$(basename "$0" .sh)-failure.png
+		mkdir -p "$(dirname "$kept")"
+		cp "$shot" "$kept"
+		echo "the last screenshot is $kept" >&2
+	fi
+	if declare -F show_on_failure >/dev/null; then
+		show_on_failure >&2
+	fi
 	exit 1
 }
 
