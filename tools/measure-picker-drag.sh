@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A fast drag in a picker against the real program under Xvfb, with the real md5sum and
 # Tintmark: resident memory before, during and after, and how long after the release the last
-# colour is applied (the colour script's last rewrite). Usage: BUILD_DIR [SECONDS, default 60]
+# colour is applied (the colour script's last rewrite).
+# Usage: BUILD_DIR [SECONDS, default 60] [MOVES_PER_SECOND, default as fast as xdotool goes]
 #
 # The program starts without settings, so the editor is at the screen's top left and the
 # Active Tab picker opens beside it: the positions below are those of that first start.
@@ -9,6 +10,7 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
+rate=${3:-}
 work=$(mktemp -d /tmp/tm-drag-XXXXXX)
 xvfb= program= sampler=
 cleanup() {
@@ -39,9 +41,11 @@ until [ -s "$script" ]; do sleep 0.1; done
 xdotool mousemove 183 49 click 1        # the Active Tab swatch opens its picker
 sleep 1
 
-# Back and forth on the picker's green ramp, as fast as xdotool goes.
+# Back and forth on the picker's green ramp, as fast as xdotool goes or at the rate asked.
+step=
+[ -n "$rate" ] && step="sleep $(echo "scale=4; 1 / $rate" | bc)"
 chain=
-for x in $(seq 242 2 364) $(seq 364 -2 242); do chain="$chain mousemove $x 58"; done
+for x in $(seq 242 2 364) $(seq 364 -2 242); do chain="$chain mousemove $x 58 $step"; done
 start_kb=$(rss)
 (while kill -0 "$program" 2>/dev/null; do rss; sleep 1; done) >"$work/rss" &
 sampler=$!
