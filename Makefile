@@ -65,9 +65,10 @@ test-tsan: deps
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 		ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threaded
 
+# The fuzz tree builds everything, not only the fuzz target: the one clang compile of the code.
 test-fuzz: deps
 	$(call configure_and_build,build-fuzz,$(CHECKING) -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++,fuzz_unflatten)
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build

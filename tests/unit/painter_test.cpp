@@ -232,7 +232,9 @@ TEST(Painter, DirectOutlinesAndLinesMatchTheGeneralStrokes)
 		{BPoint(44, 30), BPoint(3, 30)}, {BPoint(24, -5), BPoint(24, 60)},
 		{BPoint(6, 6), BPoint(6, 6)}, {BPoint(-1e7f, 22), BPoint(1e7f, 22)},
 		{BPoint(10.2f, 4.4f), BPoint(30.4f, 4.6f)}};
-	for (auto [a, b] : lines) {
+	for (const auto& line : lines) {
+		// Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+		const BPoint a = line.first, b = line.second;
 		SCOPED_TRACE(testing::Message() << "line " << a.x << ", " << a.y << " to " << b.x << ", "
 			<< b.y);
 		BPoint points[] = {a, b};
