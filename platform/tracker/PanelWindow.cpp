@@ -205,6 +205,7 @@ void PanelWindow::ShowFolder(const std::string& path)
 		return;
 	}
 	ShowMessage("");
+	BList items((int32)entries.size());
 	for (const FolderEntry& entry : entries) {
 		if (fFilter != NULL) {
 			std::string entryPath = join_path(path, entry.name);
@@ -221,8 +222,9 @@ void PanelWindow::ShowFolder(const std::string& path)
 		fEntries.push_back(entry);
 		fItems.push_back(std::make_unique<BStringItem>(
 			(entry.directory ? entry.name + "/" : entry.name).c_str()));
-		fList->AddItem(fItems.back().get());
+		items.AddItem(fItems.back().get());
 	}
+	fList->AddList(&items);
 	fList->ScrollTo(0, 0);
 }
 

@@ -237,3 +237,39 @@ TEST(ListView, ScrollBarFollowsTheListAndScrollsIt)
 		EXPECT_EQ(w.list->Bounds().top, 0);
 	});
 }
+
+// Items added as a list land in order where asked; the selection and the Shift range's
+// start move with the items they were on, and the scroll bar counts the new items.
+TEST(ListView, AddListInsertsInOrderAndTheSelectionFollows)
+{
+	HeadlessScreen screen;
+	MessageLog log;
+	ListWindow w(log, B_MULTIPLE_SELECTION_LIST);
+	click_with(w.ItemPoint(2), 0);
+	click_with(w.ItemPoint(4), B_SHIFT_KEY);
+
+	BStringItem added[] = {BStringItem("New 0"), BStringItem("New 1"), BStringItem("New 2")};
+	locked(w.window, [&] {
+		BList items;
+		for (BStringItem& item : added)
+			items.AddItem(&item);
+		BList withHole = items;
+		withHole.AddItem(NULL, 1);
+		EXPECT_FALSE(w.list->AddList(&withHole, 1));
+		EXPECT_EQ(w.list->CountItems(), kItems);
+		EXPECT_TRUE(w.list->AddList(&items, 1));
+		EXPECT_EQ(w.list->CountItems(), kItems + 3);
+		for (int32 i = 0; i < 3; i++)
+			EXPECT_EQ(w.list->ItemAt(1 + i), &added[i]);
+		float max;
+		w.scroll->ScrollBar(B_VERTICAL)->GetRange(NULL, &max);
+		EXPECT_EQ(max, w.list->ItemAt(0)->Height() * (kItems + 3) - (w.list->Bounds().Height() + 1));
+	});
+	EXPECT_EQ(w.Selection(), (std::set<int32>{5, 6, 7}));
+	click_with(w.ItemPoint(8), B_SHIFT_KEY);
+	EXPECT_EQ(w.Selection(), (std::set<int32>{5, 6, 7, 8}));
+	locked(w.window, [&] {
+		for (int32 i = 0; i < 3; i++)
+			w.list->RemoveItem(1);
+	});
+}

@@ -137,25 +137,54 @@ bool BListView::AddItem(BListItem* item)
 
 bool BListView::AddItem(BListItem* item, int32 atIndex)
 {
-	if (item == NULL || atIndex < 0 || atIndex > CountItems())
+	return item != NULL && InsertItems(&item, 1, atIndex);
+}
+
+bool BListView::AddList(BList* newItems)
+{
+	return AddList(newItems, CountItems());
+}
+
+bool BListView::AddList(BList* newItems, int32 atIndex)
+{
+	if (newItems == NULL)
+		return false;
+	std::vector<BListItem*> items;
+	items.reserve((size_t)newItems->CountItems());
+	for (int32 i = 0; i < newItems->CountItems(); i++) {
+		BListItem* item = static_cast<BListItem*>(newItems->ItemAt(i));
+		if (item == NULL)
+			return false;
+		items.push_back(item);
+	}
+	return InsertItems(items.data(), (int32)items.size(), atIndex);
+}
+
+bool BListView::InsertItems(BListItem* const* items, int32 count, int32 atIndex)
+{
+	if (atIndex < 0 || atIndex > CountItems())
 		return false;
 	BFont font;
 	GetFont(&font);
-	item->Update(this, &font);
 	float top = ItemTop(atIndex);
-	fItems.insert(fItems.begin() + atIndex, item);
-	fTotalHeight += item->Height();
+	bool selected = false;
+	for (int32 i = 0; i < count; i++) {
+		items[i]->Update(this, &font);
+		fTotalHeight += items[i]->Height();
+		selected |= items[i]->IsSelected();
+	}
+	fItems.insert(fItems.begin() + atIndex, items, items + count);
 	if (fAnchor >= atIndex)
-		fAnchor++;
+		fAnchor += count;
 	if (fLast >= atIndex)
-		fLast++;
+		fLast += count;
 	UpdateScrollBar();
-	// Only what is in view moves; an item added below it, as a long listing's are, changes
+	// Only what is in view moves; items added below it, as a long listing's are, change
 	// nothing there.
 	BRect bounds = Bounds();
 	if (top <= bounds.bottom)
 		Invalidate(BRect(bounds.left, top, bounds.right, bounds.bottom));
-	if (item->IsSelected()) {
+	if (selected) {
 		SelectionChanged();
 		if (fSelectionMessage != NULL)
 			Invoke(fSelectionMessage.get());

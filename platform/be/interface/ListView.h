@@ -1,5 +1,6 @@
 #pragma once
 #include <Invoker.h>
+#include <List.h>
 #include <ListItem.h>
 #include <View.h>
 
@@ -39,6 +40,9 @@ public:
 
 	virtual bool AddItem(BListItem* item);
 	virtual bool AddItem(BListItem* item, int32 atIndex);
+	// Adds a list of BListItem pointers at once: the scroll bar and the view are updated once.
+	virtual bool AddList(BList* newItems);
+	virtual bool AddList(BList* newItems, int32 atIndex);
 	virtual bool RemoveItem(BListItem* item);
 	virtual BListItem* RemoveItem(int32 index);
 	virtual void MakeEmpty();
@@ -94,6 +98,7 @@ private:
 	void UpdateItems();
 	void UpdateScrollBar();
 	float ItemTop(int32 index) const;
+	bool InsertItems(BListItem* const* items, int32 count, int32 atIndex);
 
 	std::vector<BListItem*> fItems;
 	float fTotalHeight = 0;  // of all items, kept so appending stays cheap for long lists
