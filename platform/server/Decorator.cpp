@@ -1,9 +1,9 @@
 #include "Decorator.h"
 
-#include <Font.h>
 #include <InterfaceDefs.h>
 
 #include "Painter.h"
+#include "Typeface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,13 @@
 namespace BPrivate {
 
 namespace {
+
+// Titles are drawn in the screen's bold font.
+const Typeface& TitleFace()
+{
+	static const Typeface face = Typeface::For(kBoldFont);
+	return face;
+}
 
 bool HasTab(window_look look)
 {
@@ -69,8 +76,7 @@ BRegion DecorLayout::Decorations() const
 
 float Decorator::TabHeight()
 {
-	font_height height;
-	be_bold_font->GetHeight(&height);
+	FontMetrics height = TitleFace().Metrics();
 	return std::ceil(height.ascent) + std::ceil(height.descent) + 8;
 }
 
@@ -100,7 +106,7 @@ DecorLayout Decorator::Layout(BRect content, const std::string& title, window_lo
 
 	float height = TabHeight();
 	float box = height - 8;
-	float titleWidth = std::ceil(be_bold_font->StringWidth(title.c_str()));
+	float titleWidth = std::ceil(TitleFace().StringWidth(title.c_str()));
 	bool closable = (flags & B_NOT_CLOSABLE) == 0;
 	bool zoomable = (flags & B_NOT_ZOOMABLE) == 0;
 	float width = 8 + (closable ? box + 7 : 0) + titleWidth + 8 + (zoomable ? box + 7 : 0);
@@ -120,8 +126,7 @@ DecorLayout Decorator::Layout(BRect content, const std::string& title, window_lo
 		float right = layout.tab.right - 6;
 		layout.zoomBox = BRect(right - box + 1, boxTop, right, boxTop + box - 1);
 	}
-	font_height fh;
-	be_bold_font->GetHeight(&fh);
+	FontMetrics fh = TitleFace().Metrics();
 	float baseline = std::floor(layout.tab.top + (height + std::ceil(fh.ascent)
 		- std::ceil(fh.descent)) / 2);
 	layout.titleOrigin = BPoint(x, baseline);
@@ -193,7 +198,7 @@ void Decorator::Draw(Painter& painter, const DecorLayout& layout, const std::str
 	area.IntersectWith(&clip);
 	painter.SetClipping(area);
 	painter.SetHighColor(text);
-	painter.DrawString(title.c_str(), layout.titleOrigin, *be_bold_font);
+	painter.DrawString(title.c_str(), layout.titleOrigin, TitleFace());
 	painter.SetClipping(clip);
 }
 

@@ -10,9 +10,9 @@
 
 #include <string>
 
-class Painter;
-
 namespace BPrivate {
+
+class Painter;
 
 enum class DecorPart { NONE, CONTENT, TAB, CLOSE_BOX, ZOOM_BOX, BORDER };
 

@@ -11,13 +11,13 @@
 #include <AppDefs.h>
 #include <Application.h>
 #include <EventDelivery.h>
-#include <Font.h>
 #include <QuitRequest.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
 #include "PngWriter.h"
 #include "RefreshChannel.h"
+#include "Typeface.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -91,10 +91,8 @@ void Desktop::Start()
 	// Setting up fontconfig and loading the faces takes milliseconds; begun now, it runs
 	// while the program does its own start-up work, before its first window needs text.
 	fFontLookup = std::thread([] {
-		for (const BFont* font : {be_plain_font, be_bold_font, be_fixed_font}) {
-			font_height height;
-			font->GetHeight(&height);
-		}
+		for (const FontSpec& font : {kPlainFont, kBoldFont, kFixedFont})
+			Typeface::For(font).Metrics();
 	});
 	pthread_setname_np(fFontLookup.native_handle(), "font_lookup");
 }

@@ -1,9 +1,9 @@
 #include "WindowList.h"
 
-#include <Font.h>
 #include <InterfaceDefs.h>
 
 #include "Painter.h"
+#include "Typeface.h"
 #include "ServerWindow.h"
 
 #include <algorithm>
@@ -28,10 +28,16 @@ const rgb_color kName = {0, 0, 0, 255};
 const rgb_color kDimmedName = {128, 128, 128, 255};
 const rgb_color kIconTab = {255, 203, 0, 255};
 
+// Names are drawn in the screen's plain font.
+const Typeface& NameFace()
+{
+	static const Typeface face = Typeface::For(kPlainFont);
+	return face;
+}
+
 float RowHeight()
 {
-	font_height height;
-	be_plain_font->GetHeight(&height);
+	FontMetrics height = NameFace().Metrics();
 	return std::max(kIconHeight, std::ceil(height.ascent) + std::ceil(height.descent)) + 4;
 }
 
@@ -68,7 +74,7 @@ void WindowList::Update(const std::map<int32, std::unique_ptr<ServerWindow>>& wi
 		if (!window->shown || !Names(window->feel))
 			continue;
 		rows.push_back({id, window->title, window->minimized, BRect()});
-		nameWidth = std::max(nameWidth, std::ceil(be_plain_font->StringWidth(
+		nameWidth = std::max(nameWidth, std::ceil(NameFace().StringWidth(
 			window->title.c_str())));
 	}
 	BRect frame;
@@ -124,8 +130,7 @@ void WindowList::Draw(Painter& painter) const
 	painter.StrokeLine(BPoint(bevel.left + 1, bevel.bottom),
 		BPoint(bevel.right - 1, bevel.bottom));
 
-	font_height height;
-	be_plain_font->GetHeight(&height);
+	FontMetrics height = NameFace().Metrics();
 	BRegion clip(painter.Clipping());
 	for (const Row& row : fRows) {
 		float iconTop = std::floor(row.frame.top + (row.frame.Height() + 1 - kIconHeight) / 2);
@@ -139,7 +144,7 @@ void WindowList::Draw(Painter& painter) const
 		painter.SetHighColor(row.minimized ? kDimmedName : kName);
 		float baseline = std::floor(row.frame.top + (row.frame.Height() + 1
 			+ std::ceil(height.ascent) - std::ceil(height.descent)) / 2);
-		painter.DrawString(row.title.c_str(), BPoint(nameArea.left, baseline), *be_plain_font);
+		painter.DrawString(row.title.c_str(), BPoint(nameArea.left, baseline), NameFace());
 		painter.SetClipping(clip);
 	}
 }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-class Painter;
-
 namespace BPrivate {
+
+class Painter;
 
 struct ServerWindow;
 

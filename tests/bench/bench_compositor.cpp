@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+using BPrivate::PixelBuffer;
+
 namespace {
 
 struct Scene {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+using BPrivate::Painter;
+using BPrivate::PixelBuffer;
+
 namespace {
 
 constexpr int32 kWidth = 1024;

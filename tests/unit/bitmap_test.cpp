@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+using BPrivate::Painter;
+using BPrivate::PixelBuffer;
+
 namespace {
 
 uint32 rgb(rgb_color c) { return PixelBuffer::Pack(c); }

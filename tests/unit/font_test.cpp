@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string>
 
+using BPrivate::Painter;
+using BPrivate::PixelBuffer;
+using BPrivate::FontEngine;
+
 namespace {
 
 // The face file opened on its own, to check the engine's numbers against FreeType's.

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+using BPrivate::Painter;
+using BPrivate::PixelBuffer;
+
 namespace {
 
 constexpr int32 kSizes = 40;  // more sizes than the engine keeps rendered at once

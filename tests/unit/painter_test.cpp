@@ -18,6 +18,11 @@
 #include <unistd.h>
 #include <utility>
 
+using BPrivate::Painter;
+using BPrivate::PixelBuffer;
+using BPrivate::write_png;
+using BPrivate::read_png;
+
 namespace {
 
 constexpr uint32 kWhite = 0xffffff;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+using BPrivate::PixelBuffer;
+using BPrivate::read_space_pixel;
+
 namespace {
 
 constexpr uint32 kTransparentMagic = 0x00777477;
@@ -63,7 +66,7 @@ void write_space_pixel(color_space space, uint8* row, int32 x, uint32 argb)
 
 }  // namespace
 
-uint32 read_space_pixel(color_space space, const uint8* row, int32 x)
+uint32 BPrivate::read_space_pixel(color_space space, const uint8* row, int32 x)
 {
 	switch (space) {
 		case B_RGB32: {

@@ -1,15 +1,21 @@
 #include <Font.h>
 
-#include "FontEngine.h"
+#include "Typeface.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constinit BFont sPlainFont("DejaVu Sans", "Book", 12);
-constinit BFont sBoldFont("DejaVu Sans", "Bold", 12);
-constinit BFont sFixedFont("DejaVu Sans Mono", "Book", 12);
+using BPrivate::FontEngine;
+using BPrivate::FontSpec;
+
+constexpr FontSpec kPlain = BPrivate::kPlainFont;
+constexpr FontSpec kBold = BPrivate::kBoldFont;
+constexpr FontSpec kFixed = BPrivate::kFixedFont;
+constinit BFont sPlainFont(kPlain.family, kPlain.style, kPlain.size);
+constinit BFont sBoldFont(kBold.family, kBold.style, kBold.size);
+constinit BFont sFixedFont(kFixed.family, kFixed.style, kFixed.size);
 
 }  // namespace
 
@@ -95,7 +101,7 @@ void BFont::GetHeight(font_height* height) const
 {
 	if (height == nullptr)
 		return;
-	FontMetrics metrics = FontEngine::Default().Metrics(FaceID(), fSize);
+	BPrivate::FontMetrics metrics = FontEngine::Default().Metrics(FaceID(), fSize);
 	height->ascent = metrics.ascent;
 	height->descent = metrics.descent;
 	height->leading = metrics.leading;

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+using BPrivate::Painter;
+
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	:
 	BHandler(name),

@@ -12,9 +12,8 @@ class BBitmap;
 class BMessage;
 class BRegion;
 class BWindow;
-class Painter;
-
 namespace BPrivate {
+class Painter;
 class WindowState;
 }
 
@@ -240,7 +239,7 @@ private:
 	BPoint OffsetInWindow() const;
 	BPrivate::WindowState* State() const;
 	void InvalidateInParent(BRect frame);
-	void Paint(const std::function<void(Painter&)>& draw);
+	void Paint(const std::function<void(BPrivate::Painter&)>& draw);
 
 	BRect fFrame;          // in the parent's coordinates
 	BPoint fBoundsOrigin;  // the view's own left-top, changed by scrolling

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace BPrivate {
+
 // Sets count pixels to one value. std::fill stays a scalar loop at -O2, and solid runs are
 // most of what is drawn: this stores four pixels at a time.
 inline void fill_pixels(uint32* pixels, int32 count, uint32 value)
@@ -140,3 +142,5 @@ private:
 // Pixel x of a row in a bitmap colour space (B_RGB32, B_RGBA32, B_RGB24, B_CMAP8, B_GRAY8) as
 // 0xAARRGGBB. B_RGB32 and B_RGB24 are opaque; the magic CMAP8 index is transparent.
 uint32 read_space_pixel(color_space space, const uint8* row, int32 x);
+
+}  // namespace BPrivate

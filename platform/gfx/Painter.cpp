@@ -9,6 +9,8 @@
 #include <cstring>
 #include <numbers>
 
+namespace BPrivate {
+
 namespace {
 
 // Coordinates are clamped to this before any integer conversion; far beyond any buffer.
@@ -653,12 +655,22 @@ void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
 
 float Painter::DrawString(const char* text, BPoint baseline, const BFont& font)
 {
-	return DrawString(text, text != nullptr ? (int32)std::strlen(text) : 0, baseline, font);
+	return DrawString(text, baseline, Typeface{font.FaceID(), font.Size()});
 }
 
 float Painter::DrawString(const char* text, int32 length, BPoint baseline, const BFont& font)
 {
-	TextRun run = FontEngine::Default().Layout(font.FaceID(), font.Size(), text, length);
+	return DrawString(text, length, baseline, Typeface{font.FaceID(), font.Size()});
+}
+
+float Painter::DrawString(const char* text, BPoint baseline, const Typeface& face)
+{
+	return DrawString(text, text != nullptr ? (int32)std::strlen(text) : 0, baseline, face);
+}
+
+float Painter::DrawString(const char* text, int32 length, BPoint baseline, const Typeface& face)
+{
+	TextRun run = FontEngine::Default().Layout(face.face, face.size, text, length);
 	double penX = (double)baseline.x + fOrigin.x;
 	int32 baselineRow = nearest((double)baseline.y + fOrigin.y);
 	rgb_color ink = fMode == B_OP_ERASE ? fLow : fHigh;
@@ -792,3 +804,5 @@ void Painter::CopyBits(BRect source, BRect destination)
 		}
 	});
 }
+
+}  // namespace BPrivate

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace BPrivate {
+
 struct FontMetrics {
 	float ascent = 0;   // pixels above the baseline
 	float descent = 0;  // pixels below it, positive
@@ -64,3 +66,5 @@ private:
 	struct Impl;
 	Impl* fImpl;
 };
+
+}  // namespace BPrivate

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace BPrivate {
+
 namespace {
 
 struct FileCloser {
@@ -126,3 +128,5 @@ status_t read_png(const char* path, PixelBuffer* buffer)
 	*buffer = std::move(result);
 	return B_OK;
 }
+
+}  // namespace BPrivate

@@ -18,10 +18,13 @@
 #include <Region.h>
 
 #include "PixelBuffer.h"
+#include "Typeface.h"
 
 #include <vector>
 
 class BBitmap;
+
+namespace BPrivate {
 
 class Painter {
 public:
@@ -74,6 +77,9 @@ public:
 	// destination in the high colour (its alpha too in B_OP_ALPHA; B_OP_INVERT inverts where the
 	// coverage is at least half). The glyphs' lowest row of ink (descenders aside) is the baseline's
 	// row. Returns the string's advance.
+	float DrawString(const char* text, int32 length, BPoint baseline, const Typeface& face);
+	float DrawString(const char* text, BPoint baseline, const Typeface& face);
+	// The same with a kit font.
 	float DrawString(const char* text, int32 length, BPoint baseline, const BFont& font);
 	float DrawString(const char* text, BPoint baseline, const BFont& font);
 
@@ -140,3 +146,5 @@ private:
 	drawing_mode fMode = B_OP_COPY;
 	float fPenSize = 1;
 };
+
+}  // namespace BPrivate

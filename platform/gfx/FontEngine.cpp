@@ -14,6 +14,8 @@
 #include <strings.h>
 #include <unordered_map>
 
+namespace BPrivate {
+
 namespace {
 
 struct CachedGlyph {
@@ -362,3 +364,5 @@ std::string FontEngine::FacePath(int32 face)
 		return std::string();
 	return fImpl->faces[face].path;
 }
+
+}  // namespace BPrivate
