@@ -18,6 +18,7 @@
 #include "PngWriter.h"
 #include "RefreshChannel.h"
 #include "Typeface.h"
+#include "ServerProtocol.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -42,6 +43,16 @@ std::shared_ptr<Desktop> Desktop::Current()
 {
 	std::lock_guard<std::mutex> lock(sCurrentLock);
 	return sCurrent;
+}
+
+std::shared_ptr<ServerLink> ServerLink::Current()
+{
+	return Desktop::Current();
+}
+
+std::shared_ptr<DriverLink> DriverLink::Current()
+{
+	return Desktop::Current();
 }
 
 void Desktop::SetCurrent(std::shared_ptr<Desktop> desktop)
@@ -128,6 +139,22 @@ void Desktop::Stop()
 BRect Desktop::ScreenFrame() const
 {
 	return fScreen->Bounds();
+}
+
+BRect Desktop::ZoomRoom() const
+{
+	float border = Decorator::kBorderWidth;
+	BRect room = ScreenFrame();
+	room.left += border;
+	room.right -= border;
+	room.top += Decorator::TabHeight() + border;
+	room.bottom -= border;
+	return room;
+}
+
+bool Desktop::CanMinimize(window_feel feel) const
+{
+	return WindowList::Names(feel);
 }
 
 void Desktop::Run()
@@ -325,7 +352,7 @@ void Desktop::TakeOffScreen(ServerWindow* window)
 	fOrder.erase(std::find(fOrder.begin(), fOrder.end(), window));
 	if (fActive == window) {
 		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool("active", false);
+		message.AddBool(field::kActive, false);
 		Post(window->messenger, std::move(message));
 		fActive = nullptr;
 		ActivateFront();
@@ -355,8 +382,8 @@ void Desktop::BringTabInReach(ServerWindow* window)
 void Desktop::PostMinimize(const ServerWindow* window, bool minimize)
 {
 	BMessage message(B_MINIMIZE);
-	message.AddInt64("when", system_time());
-	message.AddBool("minimize", minimize);
+	message.AddInt64(field::kWhen, system_time());
+	message.AddBool(field::kMinimize, minimize);
 	Post(window->messenger, std::move(message));
 }
 
@@ -418,13 +445,13 @@ void Desktop::Activate(ServerWindow* window)
 	fActive = window;
 	if (old != nullptr) {
 		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool("active", false);
+		message.AddBool(field::kActive, false);
 		Post(old->messenger, std::move(message));
 		InvalidateWindow(old);
 	}
 	if (window != nullptr) {
 		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool("active", true);
+		message.AddBool(field::kActive, true);
 		Post(window->messenger, std::move(message));
 		InvalidateWindow(window);
 	}
@@ -452,15 +479,15 @@ void Desktop::MoveResize(ServerWindow* window, BRect frame, bool notify)
 		return;
 	if (frame.LeftTop() != old.LeftTop()) {
 		BMessage moved(B_WINDOW_MOVED);
-		moved.AddInt64("when", system_time());
-		moved.AddPoint("where", frame.LeftTop());
+		moved.AddInt64(field::kWhen, system_time());
+		moved.AddPoint(field::kWhere, frame.LeftTop());
 		Post(window->messenger, std::move(moved));
 	}
 	if (frame.Width() != old.Width() || frame.Height() != old.Height()) {
 		BMessage resized(B_WINDOW_RESIZED);
-		resized.AddInt64("when", system_time());
-		resized.AddFloat("width", frame.Width());
-		resized.AddFloat("height", frame.Height());
+		resized.AddInt64(field::kWhen, system_time());
+		resized.AddFloat(field::kWidth, frame.Width());
+		resized.AddFloat(field::kHeight, frame.Height());
 		Post(window->messenger, std::move(resized));
 	}
 }

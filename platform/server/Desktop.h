@@ -6,14 +6,14 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <Region.h>
-#include <Window.h>
 
 #include "DecoratorColors.h"
 #include "DragState.h"
+#include "DriverLink.h"
 #include "Host.h"
 #include "PixelBuffer.h"
+#include "ServerLink.h"
 #include "ServerWindow.h"
-#include "WindowBuffer.h"
 #include "WindowList.h"
 
 #include <condition_variable>
@@ -30,64 +30,50 @@ namespace BPrivate {
 
 class InputRouter;
 
-struct WindowSnapshot {
-	int32 id;
-	std::string title;
-	DecorLayout layout;
-	bool active;
-	bool shown;  // on the screen
-	bool minimized;
-};
-
-class Desktop {
+// The kits reach it as their ServerLink, the headless driver as its DriverLink.
+class Desktop final : public ServerLink, public DriverLink {
 public:
-	// The screen of the running application, or null when it has none.
 	static std::shared_ptr<Desktop> Current();
 	static void SetCurrent(std::shared_ptr<Desktop> desktop);
 
 	Desktop(std::unique_ptr<Host> host, int32 width, int32 height);
-	~Desktop();
+	~Desktop() override;
 	void Start();
 	void Stop();  // ends the thread; later requests change state but composite nothing
 
-	BRect ScreenFrame() const;
-	rgb_color DesktopColor() const { return fDesktopColor; }
-
-	// Requests from windows, from any thread. None takes a looper's lock.
+	// ServerLink
+	BRect ScreenFrame() const override;
+	rgb_color DesktopColor() const override { return fDesktopColor; }
+	BRect ZoomRoom() const override;
 	int32 AddWindow(BMessenger messenger, BRect frame, const char* title, window_look look,
-		window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer);
-	void RemoveWindow(int32 id);
-	// Returns the frame, moved only when the window's tab would be out of reach.
-	BRect ShowWindow(int32 id);
-	void HideWindow(int32 id);
-	// A minimised window stays named in the window list; shown again, it is activated.
-	void MinimizeWindow(int32 id, bool minimize);
-	void SetWindowFrame(int32 id, BRect frame);
-	void SetWindowTitle(int32 id, const char* title);
-	void SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags);
-	void SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight, float maxHeight);
-	void ActivateWindow(int32 id, bool active);
-	bool IsFront(int32 id);
-	// The window has drawn this part of its content (window coordinates).
-	void ContentChanged(int32 id, const BRegion& changed);
-	void StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo);
-	void GetPointer(BPoint* where, uint32* buttons);
-	uint32 Modifiers();
+		window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer) override;
+	void RemoveWindow(int32 id) override;
+	BRect ShowWindow(int32 id) override;
+	void HideWindow(int32 id) override;
+	bool CanMinimize(window_feel feel) const override;
+	void MinimizeWindow(int32 id, bool minimize) override;
+	void SetWindowFrame(int32 id, BRect frame) override;
+	void SetWindowTitle(int32 id, const char* title) override;
+	void SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags) override;
+	void SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,
+		float maxHeight) override;
+	void ActivateWindow(int32 id, bool active) override;
+	bool IsFront(int32 id) override;
+	void ContentChanged(int32 id, const BRegion& changed) override;
+	void StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo) override;
+	void GetPointer(BPoint* where, uint32* buttons) override;
+	uint32 Modifiers() override;
 
-	// Input from outside the server thread, routed like the host's.
-	void QueueInput(const InputEvent& event);
-	// Returns once the server has handled everything that was pending at the call.
-	void Sync();
-	// Marks the whole screen for compositing again, as benchmarks of the compositor need.
-	void InvalidateScreen();
-	// Waits until condition holds, checking it after each composite; false on timeout.
-	bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout);
-
-	rgb_color Pixel(int32 x, int32 y);
-	status_t SavePng(const char* path);
-	uint64 CompositeCount();
-	std::vector<WindowSnapshot> Windows();  // front to back
-	WindowList ListedWindows();
+	// DriverLink
+	void QueueInput(const InputEvent& event) override;
+	void Sync() override;
+	void InvalidateScreen() override;
+	bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout) override;
+	rgb_color Pixel(int32 x, int32 y) override;
+	status_t SavePng(const char* path) override;
+	uint64 CompositeCount() override;
+	std::vector<WindowSnapshot> Windows() override;
+	WindowList ListedWindows() override;
 
 private:
 	friend class InputRouter;

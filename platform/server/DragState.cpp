@@ -13,10 +13,10 @@ void DragState::Start(const BMessage& message, BRect screenRect, BPoint pointer,
 BMessage DragState::Finish(BPoint pointer)
 {
 	BMessage envelope(kDropEnvelope);
-	envelope.AddMessage("be:drop", fMessage.get());
-	envelope.AddPoint("be:drop_point", pointer);
-	envelope.AddPoint("be:drop_offset", BPoint(-fRect.left, -fRect.top));
-	envelope.AddMessenger("be:reply_to", fReplyTo);
+	envelope.AddMessage(field::kDrop, fMessage.get());
+	envelope.AddPoint(field::kDropPoint, pointer);
+	envelope.AddPoint(field::kDropOffset, BPoint(-fRect.left, -fRect.top));
+	envelope.AddMessenger(field::kReplyTo, fReplyTo);
 	fMessage.reset();
 	return envelope;
 }

@@ -6,12 +6,11 @@
 #include <Rect.h>
 #include <Region.h>
 
+#include "ServerProtocol.h"
+
 #include <memory>
 
 namespace BPrivate {
-
-// What a window receives when something is dropped on it.
-constexpr uint32 kDropEnvelope = '_DRP';
 
 class DragState {
 public:

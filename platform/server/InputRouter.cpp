@@ -5,6 +5,7 @@
 #include <Message.h>
 
 #include "Desktop.h"
+#include "ServerProtocol.h"
 
 #include <cmath>
 
@@ -63,15 +64,15 @@ ServerWindow* InputRouter::ContentWindowAt(BPoint where)
 void InputRouter::PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks)
 {
 	BMessage message(what);
-	message.AddInt64("when", when);
-	message.AddPoint("where", fPointer - window->layout.content.LeftTop());
-	message.AddPoint("screen_where", fPointer);
-	message.AddInt32("buttons", (int32)fButtons);
-	message.AddInt32("modifiers", (int32)fModifiers);
+	message.AddInt64(field::kWhen, when);
+	message.AddPoint(field::kWhere, fPointer - window->layout.content.LeftTop());
+	message.AddPoint(field::kScreenWhere, fPointer);
+	message.AddInt32(field::kButtons, (int32)fButtons);
+	message.AddInt32(field::kModifiers, (int32)fModifiers);
 	if (what == B_MOUSE_DOWN)
-		message.AddInt32("clicks", clicks);
+		message.AddInt32(field::kClicks, clicks);
 	if (what == B_MOUSE_MOVED && fDesktop.fDrag.Active())
-		message.AddMessage("be:drag_message", fDesktop.fDrag.Message());
+		message.AddMessage(field::kDragMessage, fDesktop.fDrag.Message());
 	fDesktop.Post(window->messenger, std::move(message));
 }
 
@@ -282,13 +283,13 @@ void InputRouter::Key(const InputEvent& event)
 	if (window == nullptr)
 		return;
 	BMessage message(event.kind == InputEvent::KEY_DOWN ? B_KEY_DOWN : B_KEY_UP);
-	message.AddInt64("when", event.when);
-	message.AddInt32("key", event.key);
-	message.AddInt32("modifiers", (int32)event.modifiers);
-	message.AddInt32("raw_char", event.rawChar);
+	message.AddInt64(field::kWhen, event.when);
+	message.AddInt32(field::kKey, event.key);
+	message.AddInt32(field::kModifiers, (int32)event.modifiers);
+	message.AddInt32(field::kRawChar, event.rawChar);
 	for (char byte : event.bytes)
-		message.AddInt8("byte", (int8)byte);
-	message.AddString("bytes", event.bytes.c_str());
+		message.AddInt8(field::kByte, (int8)byte);
+	message.AddString(field::kBytes, event.bytes.c_str());
 	fDesktop.Post(window->messenger, std::move(message));
 }
 

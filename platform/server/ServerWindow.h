@@ -5,16 +5,12 @@
 #include <Window.h>
 
 #include "Decorator.h"
-#include "WindowBuffer.h"
+#include "ServerLink.h"
 
 #include <memory>
 #include <string>
 
 namespace BPrivate {
-
-// Frames on the screen are whole pixels: the position and the size are each rounded half
-// away from zero, so a frame keeps its size wherever it lands.
-BRect whole_pixel_frame(BRect frame);
 
 struct ServerWindow {
 	int32 id = 0;

@@ -1,6 +1,6 @@
 #include <InterfaceDefs.h>
 
-#include "Desktop.h"
+#include "ServerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,16 +67,16 @@ rgb_color tint_color(rgb_color color, float tint)
 
 uint32 modifiers()
 {
-	std::shared_ptr<BPrivate::Desktop> desktop = BPrivate::Desktop::Current();
-	return desktop ? desktop->Modifiers() : 0;
+	std::shared_ptr<BPrivate::ServerLink> server = BPrivate::ServerLink::Current();
+	return server ? server->Modifiers() : 0;
 }
 
 status_t get_mouse(BPoint* screenWhere, uint32* buttons)
 {
-	std::shared_ptr<BPrivate::Desktop> desktop = BPrivate::Desktop::Current();
-	if (!desktop)
+	std::shared_ptr<BPrivate::ServerLink> server = BPrivate::ServerLink::Current();
+	if (!server)
 		return B_NO_INIT;
-	desktop->GetPointer(screenWhere, buttons);
+	server->GetPointer(screenWhere, buttons);
 	return B_OK;
 }
 

@@ -1,6 +1,6 @@
 #include <Screen.h>
 
-#include "Desktop.h"
+#include "ServerLink.h"
 
 const screen_id B_MAIN_SCREEN_ID = {0};
 
@@ -9,11 +9,11 @@ BScreen::BScreen(screen_id id)
 	fValid(false),
 	fDesktopColor(make_color(0, 0, 0))
 {
-	std::shared_ptr<BPrivate::Desktop> desktop = BPrivate::Desktop::Current();
-	if (desktop && id.id == B_MAIN_SCREEN_ID.id) {
+	std::shared_ptr<BPrivate::ServerLink> server = BPrivate::ServerLink::Current();
+	if (server && id.id == B_MAIN_SCREEN_ID.id) {
 		fValid = true;
-		fFrame = desktop->ScreenFrame();
-		fDesktopColor = desktop->DesktopColor();
+		fFrame = server->ScreenFrame();
+		fDesktopColor = server->DesktopColor();
 	}
 }
 

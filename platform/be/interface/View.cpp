@@ -4,9 +4,12 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "ServerProtocol.h"
 #include "WindowState.h"
 
 #include <cstring>
+
+namespace field = BPrivate::field;
 
 using BPrivate::Painter;
 
@@ -707,7 +710,7 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 		&& (current->what == B_MOUSE_DOWN || current->what == B_MOUSE_UP
 			|| current->what == B_MOUSE_MOVED)) {
 		int32 held = 0;
-		current->FindInt32("buttons", &held);
+		current->FindInt32(field::kButtons, &held);
 		if (location != NULL)
 			*location = BPrivate::WindowState::MessageWhere(current) - OffsetInWindow();
 		if (buttons != NULL)
@@ -716,8 +719,8 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 	}
 	BPoint where;
 	uint32 held = 0;
-	if (state != NULL && state->desktop)
-		state->desktop->GetPointer(&where, &held);
+	if (state != NULL && state->server)
+		state->server->GetPointer(&where, &held);
 	if (location != NULL)
 		*location = ConvertFromScreen(where);
 	if (buttons != NULL)
@@ -727,10 +730,10 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 {
 	BPrivate::WindowState* state = State();
-	if (message == NULL || state == NULL || !state->desktop)
+	if (message == NULL || state == NULL || !state->server)
 		return;
 	BMessenger reply(replyTo != NULL ? replyTo : this);
-	state->desktop->StartDrag(*message, ConvertToScreen(dragRect), reply);
+	state->server->StartDrag(*message, ConvertToScreen(dragRect), reply);
 }
 
 void BView::MakeFocus(bool focus)

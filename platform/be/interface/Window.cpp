@@ -5,15 +5,15 @@
 #include <Screen.h>
 #include <View.h>
 
-#include "Decorator.h"
-#include "DragState.h"
+#include "ServerProtocol.h"
 #include "ThreadFailure.h"
-#include "WindowList.h"
 #include "WindowState.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+namespace field = BPrivate::field;
 
 namespace {
 
@@ -102,8 +102,8 @@ BWindow::~BWindow()
 
 void BWindow::Quit()
 {
-	if (fState->desktop)
-		fState->desktop->HideWindow(fState->serverId);
+	if (fState->server)
+		fState->server->HideWindow(fState->serverId);
 	if ((fState->flags & B_QUIT_ON_WINDOW_CLOSE) && be_app != NULL)
 		be_app->PostMessage(B_QUIT_REQUESTED);
 	BLooper::Quit();
@@ -137,7 +137,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_KEY_UP:
 			if (BView* view = dynamic_cast<BView*>(handler)) {
 				const char* bytes = NULL;
-				if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL) {
+				if (message->FindString(field::kBytes, &bytes) == B_OK && bytes != NULL) {
 					if (message->what == B_KEY_DOWN)
 						view->KeyDown(bytes, (int32)strlen(bytes));
 					else
@@ -151,14 +151,14 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			return;
 		case B_WINDOW_ACTIVATED: {
 			bool active = false;
-			message->FindBool("active", &active);
+			message->FindBool(field::kActive, &active);
 			state.Activated(active);
 			WindowActivated(active);
 			return;
 		}
 		case B_WINDOW_MOVED: {
 			BPoint where;
-			if (message->FindPoint("where", &where) != B_OK)
+			if (message->FindPoint(field::kWhere, &where) != B_OK)
 				return;
 			if (!message->HasBool("be:local"))
 				state.frame.OffsetTo(where);
@@ -167,8 +167,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		}
 		case B_WINDOW_RESIZED: {
 			float width, height;
-			if (message->FindFloat("width", &width) != B_OK
-				|| message->FindFloat("height", &height) != B_OK)
+			if (message->FindFloat(field::kWidth, &width) != B_OK
+				|| message->FindFloat(field::kHeight, &height) != B_OK)
 				return;
 			if (!message->HasBool("be:local"))
 				state.SetSize(width, height);
@@ -181,7 +181,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_MINIMIZE: {
 			// Without the field the request is to minimise.
 			bool minimize;
-			if (message->FindBool("minimize", &minimize) != B_OK)
+			if (message->FindBool(field::kMinimize, &minimize) != B_OK)
 				minimize = true;
 			Minimize(minimize);
 			return;
@@ -218,16 +218,9 @@ void BWindow::Zoom(BPoint origin, float width, float height)
 
 void BWindow::Zoom()
 {
-	BScreen screen(this);
-	if (!screen.IsValid())
+	if (!fState->server)
 		return;
-	float border = BPrivate::Decorator::kBorderWidth;
-	float tab = BPrivate::Decorator::TabHeight();
-	BRect room = screen.Frame();
-	room.left += border;
-	room.right -= border;
-	room.top += tab + border;
-	room.bottom -= border;
+	BRect room = fState->server->ZoomRoom();
 	float width = min_c(min_c(room.Width(), fState->zoomWidth), fState->maxWidth);
 	float height = min_c(min_c(room.Height(), fState->zoomHeight), fState->maxHeight);
 	BRect zoomed(room.left, room.top, room.left + width, room.top + height);
@@ -246,11 +239,11 @@ void BWindow::Minimize(bool minimize)
 {
 	BPrivate::WindowState& state = *fState;
 	// Only a window the window list names can be minimised, so that none is lost.
-	if (minimize == state.minimized || (minimize && !BPrivate::WindowList::Names(state.feel)))
+	if (minimize == state.minimized || (minimize && !(state.server && state.server->CanMinimize(state.feel))))
 		return;
 	state.minimized = minimize;
-	if (state.desktop)
-		state.desktop->MinimizeWindow(state.serverId, minimize);
+	if (state.server)
+		state.server->MinimizeWindow(state.serverId, minimize);
 }
 
 bool BWindow::IsMinimized() const
@@ -264,8 +257,8 @@ void BWindow::Show()
 	bool wasHidden = IsHidden();
 	state.hideLevel--;
 	if (wasHidden && !IsHidden()) {
-		if (state.desktop)
-			state.frame = state.desktop->ShowWindow(state.serverId);
+		if (state.server)
+			state.frame = state.server->ShowWindow(state.serverId);
 		state.GeometryChanged();
 		state.root->Invalidate();
 	}
@@ -279,8 +272,8 @@ void BWindow::Show()
 
 void BWindow::Hide()
 {
-	if (!IsHidden() && fState->desktop)
-		fState->desktop->HideWindow(fState->serverId);
+	if (!IsHidden() && fState->server)
+		fState->server->HideWindow(fState->serverId);
 	fState->hideLevel++;
 	fState->GeometryChanged();
 }
@@ -297,8 +290,8 @@ void BWindow::Activate(bool active)
 		Minimize(false);
 		return;
 	}
-	if (fState->desktop)
-		fState->desktop->ActivateWindow(fState->serverId, active);
+	if (fState->server)
+		fState->server->ActivateWindow(fState->serverId, active);
 }
 
 bool BWindow::IsActive() const
@@ -308,7 +301,7 @@ bool BWindow::IsActive() const
 
 bool BWindow::IsFront() const
 {
-	return fState->desktop && fState->desktop->IsFront(fState->serverId);
+	return fState->server && fState->server->IsFront(fState->serverId);
 }
 
 // Geometry.
@@ -340,10 +333,10 @@ void BWindow::MoveTo(float x, float y)
 	if (placed == state.frame)
 		return;
 	state.frame = placed;
-	if (state.desktop)
-		state.desktop->SetWindowFrame(state.serverId, state.frame);
+	if (state.server)
+		state.server->SetWindowFrame(state.serverId, state.frame);
 	BMessage moved(B_WINDOW_MOVED);
-	moved.AddPoint("where", state.frame.LeftTop());
+	moved.AddPoint(field::kWhere, state.frame.LeftTop());
 	moved.AddBool("be:local", true);
 	PostMessage(&moved);
 }
@@ -365,11 +358,11 @@ void BWindow::ResizeTo(float width, float height)
 	if (width == state.frame.Width() && height == state.frame.Height())
 		return;
 	state.SetSize(width, height);
-	if (state.desktop)
-		state.desktop->SetWindowFrame(state.serverId, state.frame);
+	if (state.server)
+		state.server->SetWindowFrame(state.serverId, state.frame);
 	BMessage resized(B_WINDOW_RESIZED);
-	resized.AddFloat("width", width);
-	resized.AddFloat("height", height);
+	resized.AddFloat(field::kWidth, width);
+	resized.AddFloat(field::kHeight, height);
 	resized.AddBool("be:local", true);
 	PostMessage(&resized);
 }
@@ -390,8 +383,8 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
 	state.maxWidth = max_c(minWidth, maxWidth);
 	state.minHeight = minHeight;
 	state.maxHeight = max_c(minHeight, maxHeight);
-	if (state.desktop) {
-		state.desktop->SetSizeLimits(state.serverId, state.minWidth, state.maxWidth,
+	if (state.server) {
+		state.server->SetSizeLimits(state.serverId, state.minWidth, state.maxWidth,
 			state.minHeight, state.maxHeight);
 	}
 	ResizeTo(state.frame.Width(), state.frame.Height());
@@ -446,8 +439,8 @@ void BWindow::SetTitle(const char* title)
 {
 	fState->title = title != NULL ? title : "";
 	SetName(fState->title.c_str());
-	if (fState->desktop)
-		fState->desktop->SetWindowTitle(fState->serverId, fState->title.c_str());
+	if (fState->server)
+		fState->server->SetWindowTitle(fState->serverId, fState->title.c_str());
 }
 
 window_type BWindow::Type() const { return fType; }
@@ -460,8 +453,8 @@ status_t BWindow::SetFlags(uint32 flags)
 {
 	BPrivate::WindowState& state = *fState;
 	state.flags = flags;
-	if (state.desktop)
-		state.desktop->SetWindowLook(state.serverId, state.look, state.feel, flags);
+	if (state.server)
+		state.server->SetWindowLook(state.serverId, state.look, state.feel, flags);
 	return B_OK;
 }
 

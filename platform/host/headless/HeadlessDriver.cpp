@@ -3,9 +3,10 @@
 #include <Activity.h>
 #include <InterfaceDefs.h>
 
-#include "Desktop.h"
+#include "DriverLink.h"
 #include "HeadlessHost.h"
 #include "KeyMap.h"
+#include "ServerLink.h"
 
 #include <mutex>
 
@@ -24,7 +25,7 @@ uint32 sModifiers = 0;
 
 void Send(InputEvent event)
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	if (!desktop)
 		return;
 	event.when = system_time();
@@ -68,8 +69,8 @@ void clear_request()
 BPoint pointer()
 {
 	BPoint where;
-	if (std::shared_ptr<Desktop> desktop = Desktop::Current())
-		desktop->GetPointer(&where, nullptr);
+	if (std::shared_ptr<ServerLink> server = ServerLink::Current())
+		server->GetPointer(&where, nullptr);
 	return where;
 }
 
@@ -162,7 +163,7 @@ void type_text(const char* utf8)
 
 bool wait_until_idle(bigtime_t timeout)
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	// The server first takes in what reached its descriptors, such as a refresh request.
 	if (desktop)
 		desktop->Sync();
@@ -171,7 +172,7 @@ bool wait_until_idle(bigtime_t timeout)
 
 bool wait_for(const std::function<bool()>& condition, bigtime_t timeout)
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	if (!desktop)
 		return condition();
 	return desktop->WaitFor(condition, timeout);
@@ -179,32 +180,32 @@ bool wait_for(const std::function<bool()>& condition, bigtime_t timeout)
 
 rgb_color pixel(int32 x, int32 y)
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	return desktop ? desktop->Pixel(x, y) : make_color(0, 0, 0, 0);
 }
 
 status_t save_png(const char* path)
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	return desktop ? desktop->SavePng(path) : B_NO_INIT;
 }
 
 uint64 composite_count()
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	return desktop ? desktop->CompositeCount() : 0;
 }
 
 void invalidate_screen()
 {
-	if (std::shared_ptr<Desktop> desktop = Desktop::Current())
+	if (std::shared_ptr<DriverLink> desktop = DriverLink::Current())
 		desktop->InvalidateScreen();
 }
 
 std::vector<window_info> windows()
 {
 	std::vector<window_info> list;
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	if (!desktop)
 		return list;
 	for (const WindowSnapshot& snapshot : desktop->Windows()) {
@@ -229,14 +230,14 @@ bool find_window(const char* title, window_info* info)
 
 BRect window_list_frame()
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
 	return desktop ? desktop->ListedWindows().Frame() : BRect();
 }
 
 std::vector<window_list_row> window_list()
 {
 	std::vector<window_list_row> rows;
-	if (std::shared_ptr<Desktop> desktop = Desktop::Current()) {
+	if (std::shared_ptr<DriverLink> desktop = DriverLink::Current()) {
 		WindowList list = desktop->ListedWindows();
 		for (const WindowList::Row& row : list.Rows())
 			rows.push_back({row.title, row.frame, row.minimized});

@@ -7,9 +7,8 @@
 #include <View.h>
 #include <Window.h>
 
-#include "Desktop.h"
 #include "Painter.h"
-#include "WindowBuffer.h"
+#include "ServerLink.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +28,7 @@ public:
 
 	BWindow* const window;
 	BView* root;
-	std::shared_ptr<Desktop> desktop;  // null without a screen
+	std::shared_ptr<ServerLink> server;  // null without a screen
 	int32 serverId = 0;
 	std::shared_ptr<WindowBuffer> buffer;
 	Painter painter;

@@ -3,6 +3,8 @@
 #include <Application.h>
 #include <Control.h>
 
+#include "ServerProtocol.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -48,7 +50,7 @@ WindowState::WindowState(BWindow* window, BRect windowFrame, const char* windowT
 	window_look windowLook, window_feel windowFeel, uint32 windowFlags, uint32 windowWorkspaces)
 	:
 	window(window),
-	desktop(Desktop::Current()),
+	server(ServerLink::Current()),
 	buffer(std::make_shared<WindowBuffer>()),
 	painter(&buffer->pixels),
 	frame(whole_pixel_frame(windowFrame)),
@@ -65,16 +67,16 @@ WindowState::WindowState(BWindow* window, BRect windowFrame, const char* windowT
 			PixelBuffer::Pack(root->ViewColor()));
 		painter.SetBuffer(&buffer->pixels);
 	}
-	if (desktop) {
-		serverId = desktop->AddWindow(BMessenger(window), frame, title.c_str(), look, feel, flags,
+	if (server) {
+		serverId = server->AddWindow(BMessenger(window), frame, title.c_str(), look, feel, flags,
 			buffer);
 	}
 }
 
 WindowState::~WindowState()
 {
-	if (desktop)
-		desktop->RemoveWindow(serverId);
+	if (server)
+		server->RemoveWindow(serverId);
 }
 
 // Drawing.
@@ -205,8 +207,8 @@ void WindowState::FlushNow()
 {
 	if (fFlush.CountRects() == 0)
 		return;
-	if (desktop)
-		desktop->ContentChanged(serverId, fFlush);
+	if (server)
+		server->ContentChanged(serverId, fFlush);
 	fFlush.MakeEmpty();
 }
 
@@ -236,7 +238,7 @@ BPoint WindowState::MessageWhere(const BMessage* message)
 {
 	BPoint where;
 	if (message->FindPoint("be:window_where", &where) != B_OK)
-		message->FindPoint("where", &where);
+		message->FindPoint(field::kWhere, &where);
 	return where;
 }
 
@@ -247,7 +249,7 @@ BPoint WindowState::ForView(BMessage* message, const BView* view, BPoint windowW
 	if (!message->HasPoint("be:window_where"))
 		message->AddPoint("be:window_where", windowWhere);
 	BPoint where = ToView(view, windowWhere);
-	message->ReplacePoint("where", where);
+	message->ReplacePoint(field::kWhere, where);
 	return where;
 }
 
@@ -294,7 +296,7 @@ void WindowState::MouseUp(BMessage* message)
 {
 	BPoint where = MessageWhere(message);
 	int32 buttons = 0;
-	message->FindInt32("buttons", &buttons);
+	message->FindInt32(field::kButtons, &buttons);
 	BView* target = capture != nullptr ? capture : window->FindView(where);
 	std::vector<BView*> views;
 	Recipients(target, &views);
@@ -313,7 +315,7 @@ void WindowState::MouseMoved(BMessage* message)
 {
 	BPoint where = MessageWhere(message);
 	BMessage drag;
-	bool dragging = message->FindMessage("be:drag_message", &drag) == B_OK;
+	bool dragging = message->FindMessage(field::kDragMessage, &drag) == B_OK;
 	BView* over = window->FindView(where);
 	BView* previous = lastOver;
 	lastOver = over;
@@ -340,10 +342,10 @@ void WindowState::MouseMoved(BMessage* message)
 bool WindowState::KeyDown(BMessage* message)
 {
 	const char* bytes = nullptr;
-	if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
+	if (message->FindString(field::kBytes, &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
 		return false;
 	int32 modifiers = 0;
-	message->FindInt32("modifiers", &modifiers);
+	message->FindInt32(field::kModifiers, &modifiers);
 	int32 length = (int32)strlen(bytes);
 
 	if (modifiers & B_COMMAND_KEY) {
@@ -393,7 +395,7 @@ bool WindowState::KeyDown(BMessage* message)
 void WindowState::KeyUp(BMessage* message)
 {
 	const char* bytes = nullptr;
-	if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
+	if (message->FindString(field::kBytes, &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
 		return;
 	if (focus != nullptr)
 		focus->KeyUp(bytes, (int32)strlen(bytes));
@@ -419,13 +421,13 @@ void WindowState::Navigate(bool forward)
 void WindowState::Dropped(BMessage* envelope)
 {
 	BMessage drop;
-	if (envelope->FindMessage("be:drop", &drop) != B_OK)
+	if (envelope->FindMessage(field::kDrop, &drop) != B_OK)
 		return;
 	BPoint point, offset;
-	envelope->FindPoint("be:drop_point", &point);
-	envelope->FindPoint("be:drop_offset", &offset);
+	envelope->FindPoint(field::kDropPoint, &point);
+	envelope->FindPoint(field::kDropOffset, &offset);
 	BMessenger replyTo;
-	envelope->FindMessenger("be:reply_to", &replyTo);
+	envelope->FindMessenger(field::kReplyTo, &replyTo);
 	BView* view = window->FindView(point - frame.LeftTop());
 	drop.Delivery().dropped = true;
 	drop.Delivery().drop_point = point;
