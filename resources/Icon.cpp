@@ -3,6 +3,8 @@
 #include <GraphicsDefs.h>
 #include <SystemPalette.h>
 
+using BPrivate::index_for_color;
+
 namespace tmres {
 
 namespace {

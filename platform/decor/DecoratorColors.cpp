@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace BPrivate {
+
 using BPrivate::status_for_errno;
 
 namespace {
@@ -225,3 +227,5 @@ status_t save_decorator_colors(const DecoratorColors& colors, std::string* why)
 		return status;
 	return replace_file(folder, encode(colors), why);
 }
+
+}  // namespace BPrivate

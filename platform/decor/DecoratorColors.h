@@ -8,7 +8,9 @@
 
 #include <string>
 
-struct DecoratorColors {
+namespace BPrivate {
+
+struct B_EXPORT DecoratorColors {
 	rgb_color active_tab;
 	rgb_color active_title;
 	rgb_color active_border;
@@ -24,9 +26,11 @@ struct DecoratorColors {
 
 // Always fills *colors: with the file's colours when it is whole, else with the defaults,
 // and then returns why the file was not used (a screen goes on either way).
-status_t load_decorator_colors(DecoratorColors* colors);
+B_EXPORT status_t load_decorator_colors(DecoratorColors* colors);
 
 // Replaces the file as a whole: a new file in the same folder renamed over the old one,
 // so no reader ever sees a partial file. Makes the screens' folder when it is missing.
 // On failure *why, when given, says what went wrong in one line.
-status_t save_decorator_colors(const DecoratorColors& colors, std::string* why = NULL);
+B_EXPORT status_t save_decorator_colors(const DecoratorColors& colors, std::string* why = NULL);
+
+}  // namespace BPrivate

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace BPrivate {
+
 namespace {
 
 // What a request carries; a listener takes any datagram as one.
@@ -188,3 +190,5 @@ status_t request_refresh_all(std::string* why)
 	closedir(directory);
 	return result;
 }
+
+}  // namespace BPrivate

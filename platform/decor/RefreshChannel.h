@@ -6,7 +6,9 @@
 
 #include <string>
 
-class RefreshListener {
+namespace BPrivate {
+
+class B_EXPORT RefreshListener {
 public:
 	// Binds this screen's socket, making the folder when needed. On failure the screen
 	// runs on without refreshes: InitCheck() and Why() say why, FileDescriptor() is -1.
@@ -36,4 +38,6 @@ private:
 // Sends one request to every screen's socket and removes the sockets nobody listens on
 // any more. B_OK also when no screen runs. On failure *why, when given, says what went
 // wrong in one line.
-status_t request_refresh_all(std::string* why = NULL);
+B_EXPORT status_t request_refresh_all(std::string* why = NULL);
+
+}  // namespace BPrivate

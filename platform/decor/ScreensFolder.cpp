@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace BPrivate {
+
 using BPrivate::status_for_errno;
 
 namespace {
@@ -121,3 +123,5 @@ status_t find_screens_folder(bool create, std::string* folder, std::string* why)
 	*folder = steps.back();
 	return B_OK;
 }
+
+}  // namespace BPrivate

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace BPrivate {
+
 std::string status_text(status_t status)
 {
 	if (status != B_ERROR) {
@@ -25,3 +27,5 @@ status_t explain(std::string* why, const std::string& what, status_t status)
 		*why = what + ": " + status_text(status);
 	return status;
 }
+
+}  // namespace BPrivate

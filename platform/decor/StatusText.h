@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace BPrivate {
+
 // The system's own words where the code stands for a system error, else its number.
-std::string status_text(status_t status);
+B_EXPORT std::string status_text(status_t status);
 
 // "what: the status in words", stored in *why when why is given; returns status.
-status_t explain(std::string* why, const std::string& what, status_t status);
+B_EXPORT status_t explain(std::string* why, const std::string& what, status_t status);
+
+}  // namespace BPrivate

@@ -26,7 +26,7 @@ class BBitmap;
 
 namespace BPrivate {
 
-class Painter {
+class B_EXPORT Painter {
 public:
 	explicit Painter(PixelBuffer* buffer);
 

@@ -2,7 +2,7 @@
 #include "MGroup.h"
 
 // Children placed left to right: HGroup(a, b, c, NULL). See MGroup.h.
-class HGroup : public MGroup {
+class B_EXPORT HGroup : public MGroup {
 public:
 	HGroup(MView* first, ...);
 };

@@ -20,7 +20,7 @@ enum {
 // cutting the line, which then runs through the text's middle; the top edge is
 // as high as the text, and the minimum width holds the text with 8 pixels on
 // either side. The border takes its child's weight.
-class MBorder : public MView, public BView {
+class B_EXPORT MBorder : public MView, public BView {
 public:
 	// text may be NULL; it is copied.
 	MBorder(uint32 style, uint32 spacing, const char* text, MView* child);

@@ -7,7 +7,7 @@
 // or maximum, stands for the button's own preferred size (BButton's
 // GetPreferredSize) on that axis. The button sends its message to target, set
 // when the button is attached to a window; with no target, to the window.
-class MButton : public MView, public BButton {
+class B_EXPORT MButton : public MView, public BButton {
 public:
 	MButton(const char* label, BMessage* message, BHandler* target = NULL,
 		minimax prefs = minimax(-1, -1, 100000, 100000, 1.0));

@@ -39,7 +39,7 @@
 //      the last children then reach past the group's edge.
 //   6. Across, a child takes the group's whole size up to its maximum (and at
 //      least its minimum); a smaller child is centred.
-class MGroup : public MView, public BView {
+class B_EXPORT MGroup : public MView, public BView {
 public:
 	explicit MGroup(orientation axis);
 	virtual ~MGroup();

@@ -6,7 +6,7 @@
 // Static text that takes part in layout. Its minimum is at least the text's
 // own size (BStringView's GetPreferredSize); a negative maximum field means
 // that size too.
-class MStringView : public MView, public BStringView {
+class B_EXPORT MStringView : public MView, public BStringView {
 public:
 	MStringView(const char* text, alignment align = B_ALIGN_LEFT,
 		minimax prefs = minimax(0, 0, 100000, 100000, 1.0));

@@ -8,7 +8,7 @@
 // The base of every layout view. A layout view is also a BView (its other base);
 // a group asks each child for its preferences with layoutprefs(), then gives it
 // its rectangle, in the parent's coordinates, with layout().
-class MView {
+class B_EXPORT MView {
 public:
 	MView();
 	virtual ~MView();

@@ -13,7 +13,7 @@ class MView;
 // size), and its size limits become the tree's minimum and maximum. As
 // everywhere in the layout library, sizes count pixels: a minimum width of 100
 // gives a window whose Bounds().Width() is 99, and size limits of 99.
-class MWindow : public BWindow {
+class B_EXPORT MWindow : public BWindow {
 public:
 	MWindow(BRect frame, const char* title, window_type type, uint32 flags,
 		uint32 workspaces = B_CURRENT_WORKSPACE);

@@ -11,7 +11,7 @@
 // Defaults: no minimum (0, 0), a maximum of 100000 on both axes (as good as
 // unlimited) and weight 1.0. Views that take a minimax from the user read a
 // negative field as "not set" and put their own value there (MButton.h).
-struct minimax {
+struct B_EXPORT minimax {
 	minimax(int minx = 0, int miny = 0, int maxx = 100000, int maxy = 100000,
 		float weight = 1.0);
 

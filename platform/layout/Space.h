@@ -5,7 +5,7 @@
 
 // An empty view in the panel colour that only takes space. Negative fields of
 // its minimax count as 0.
-class Space : public MView, public BView {
+class B_EXPORT Space : public MView, public BView {
 public:
 	Space();
 	explicit Space(minimax prefs);

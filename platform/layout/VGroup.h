@@ -2,7 +2,7 @@
 #include "MGroup.h"
 
 // Children placed top to bottom: VGroup(a, b, c, NULL). See MGroup.h.
-class VGroup : public MGroup {
+class B_EXPORT VGroup : public MGroup {
 public:
 	VGroup(MView* first, ...);
 };

@@ -16,7 +16,7 @@ class DragState;
 class WindowList;
 struct ServerWindow;
 
-struct CompositeScene {
+struct B_EXPORT CompositeScene {
 	std::vector<const ServerWindow*> frontToBack;  // shown windows
 	const ServerWindow* active = nullptr;
 	DecoratorColors colors;
@@ -26,7 +26,7 @@ struct CompositeScene {
 	BPoint pointer;
 };
 
-class Compositor {
+class B_EXPORT Compositor {
 public:
 	static void Compose(PixelBuffer& screen, const BRegion& dirty, const CompositeScene& scene);
 };

@@ -24,11 +24,10 @@
 #include <thread>
 #include <vector>
 
-class RefreshListener;
-
 namespace BPrivate {
 
 class InputRouter;
+class RefreshListener;
 
 // The kits reach it as their ServerLink, the headless driver as its DriverLink.
 class Desktop final : public ServerLink, public DriverLink {

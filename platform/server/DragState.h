@@ -12,7 +12,7 @@
 
 namespace BPrivate {
 
-class DragState {
+class B_EXPORT DragState {
 public:
 	bool Active() const { return fMessage != nullptr; }
 	void Start(const BMessage& message, BRect screenRect, BPoint pointer, BMessenger replyTo);

@@ -12,7 +12,7 @@
 
 namespace BPrivate {
 
-struct ServerWindow {
+struct B_EXPORT ServerWindow {
 	int32 id = 0;
 	BMessenger messenger;
 	std::shared_ptr<WindowBuffer> buffer;

@@ -13,7 +13,7 @@ class BWindow;
 
 namespace BPrivate {
 class PanelWindow;
-}
+}  // namespace BPrivate
 
 enum file_panel_mode {
 	B_OPEN_PANEL = 0,
@@ -32,7 +32,7 @@ enum {
 // points to (of the link itself when the link is broken); filetype is
 // "application/x-vnd.Be-directory" for folders, "application/x-vnd.Be-symlink" for links
 // and "application/octet-stream" for everything else.
-class BRefFilter {
+class B_EXPORT BRefFilter {
 public:
 	virtual ~BRefFilter();
 	virtual bool Filter(const entry_ref* ref, BNode* node, struct stat* st,
@@ -55,7 +55,7 @@ public:
 // also hides after reporting. A folder that cannot be read shows why inside the panel.
 //
 // The panel's window runs in its own thread; every call here may come from any thread.
-class BFilePanel {
+class B_EXPORT BFilePanel {
 public:
 	// directory: where the panel starts, else the home folder. message is copied, and
 	// filter is kept but not owned.

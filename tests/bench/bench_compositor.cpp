@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+using BPrivate::DecoratorColors;
+
 using BPrivate::PixelBuffer;
 
 namespace {

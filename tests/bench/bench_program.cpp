@@ -25,6 +25,11 @@
 #include "MColorPopup.h"
 #include "ProgramRun.h"
 
+using BPrivate::DecoratorColors;
+using BPrivate::save_decorator_colors;
+using BPrivate::load_decorator_colors;
+using BPrivate::request_refresh_all;
+
 namespace {
 
 using namespace tmtest;

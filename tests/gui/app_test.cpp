@@ -18,6 +18,10 @@
 #include "OddFiles.h"
 #include "ProgramRun.h"
 
+using BPrivate::DecoratorColors;
+using BPrivate::save_decorator_colors;
+using BPrivate::load_decorator_colors;
+
 extern char** environ;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+using BPrivate::DecoratorColors;
+
 using namespace tmtest;
 
 namespace {

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+using BPrivate::system_palette;
+using BPrivate::index_for_color;
+
 using BPrivate::Painter;
 using BPrivate::PixelBuffer;
 

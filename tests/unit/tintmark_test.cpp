@@ -27,6 +27,13 @@
 #include <unistd.h>
 #include <vector>
 
+using BPrivate::DecoratorColors;
+using BPrivate::save_decorator_colors;
+using BPrivate::load_decorator_colors;
+using BPrivate::request_refresh_all;
+using BPrivate::RefreshListener;
+using BPrivate::find_screens_folder;
+
 extern char** environ;
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include "ResourceBlock.h"
 
+using BPrivate::system_palette;
+
 namespace {
 
 // The icon's pixels as red, green, blue and alpha, row by row.

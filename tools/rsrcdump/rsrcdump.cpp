@@ -15,6 +15,8 @@
 #include "ResourceBlock.h"
 #include "VersionInfo.h"
 
+using BPrivate::system_palette;
+
 namespace {
 
 std::string type_name(type_code type)

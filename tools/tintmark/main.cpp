@@ -18,6 +18,10 @@
 #include <cstring>
 #include <string>
 
+using BPrivate::DecoratorColors;
+using BPrivate::save_decorator_colors;
+using BPrivate::request_refresh_all;
+
 namespace {
 
 const char kUsage[] = "usage: Tintmark -sum WORD -activetab RRGGBB -activetitle RRGGBB"

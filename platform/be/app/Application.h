@@ -2,7 +2,7 @@
 #include <Looper.h>
 #include <Messenger.h>
 
-class BApplication : public BLooper {
+class B_EXPORT BApplication : public BLooper {
 public:
 	BApplication(const char* signature);
 	BApplication(const char* signature, status_t* error);
@@ -35,5 +35,5 @@ private:
 	AppState* fAppState;
 };
 
-extern BApplication* be_app;
-extern BMessenger be_app_messenger;
+B_EXPORT extern BApplication* be_app;
+B_EXPORT extern BMessenger be_app_messenger;

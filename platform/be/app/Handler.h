@@ -4,7 +4,7 @@
 class BLooper;
 class BMessage;
 
-class BHandler {
+class B_EXPORT BHandler {
 public:
 	BHandler(const char* name = NULL);
 	virtual ~BHandler();

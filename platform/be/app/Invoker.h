@@ -6,7 +6,7 @@ class BLooper;
 class BMessage;
 
 // Keeps a model message and its target, as a messenger.
-class BInvoker {
+class B_EXPORT BInvoker {
 public:
 	BInvoker();
 	BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = NULL);

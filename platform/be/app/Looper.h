@@ -20,7 +20,7 @@ enum {
 
 // A looper is a thread with a queue of message copies, of a bounded length. Its lock is
 // recursive and can be taken from any thread; handlers run with it held.
-class BLooper : public BHandler {
+class B_EXPORT BLooper : public BHandler {
 public:
 	BLooper(const char* name = NULL, int32 priority = B_NORMAL_PRIORITY,
 		int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);

@@ -13,7 +13,7 @@ struct entry_ref;
 
 enum { B_FIELD_NAME_LENGTH = 255, B_PROPERTY_NAME_LENGTH = 255 };
 
-class BMessage {
+class B_EXPORT BMessage {
 public:
 	uint32 what;
 

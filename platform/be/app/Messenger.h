@@ -9,7 +9,7 @@ class BMessage;
 
 // Addresses a handler by tokens, never by pointer: once the target is gone,
 // sending fails with B_BAD_PORT_ID and touches nothing.
-class BMessenger {
+class B_EXPORT BMessenger {
 public:
 	BMessenger();
 	// With a looper alone the messenger addresses its preferred handler; the looper is

@@ -31,7 +31,7 @@ enum button_spacing {
 // An alert is closed through its buttons: pressed by a click, by Enter for the default
 // button, or by a button's shortcut key. It then quits and deletes itself. It has no close box
 // and ignores Command-W; only a quit from outside (the application quitting) ends it otherwise.
-class BAlert : public BWindow {
+class B_EXPORT BAlert : public BWindow {
 public:
 	BAlert(const char* title, const char* text, const char* button0, const char* button1 = NULL,
 		const char* button2 = NULL, button_width width = B_WIDTH_AS_USUAL,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+using BPrivate::index_for_color;
 using BPrivate::PixelBuffer;
 using BPrivate::read_space_pixel;
 
@@ -85,7 +86,7 @@ uint32 BPrivate::read_space_pixel(color_space space, const uint8* row, int32 x)
 			uint8 index = row[x];
 			if (index == B_TRANSPARENT_MAGIC_CMAP8)
 				return kTransparentMagic;
-			return 0xff000000 | PixelBuffer::Pack(system_palette()[index]);
+			return 0xff000000 | PixelBuffer::Pack(BPrivate::system_palette()[index]);
 		}
 		case B_GRAY8:
 			return 0xff000000 | ((uint32)row[x] * 0x010101);

@@ -5,7 +5,7 @@
 // An image in memory in one of B_RGB32, B_RGBA32, B_CMAP8 or B_GRAY8. Rows are padded to a
 // multiple of four bytes, as on BeOS. Views do not draw into bitmaps here: acceptsViews and
 // needsContiguous are accepted for source compatibility and change nothing.
-class BBitmap {
+class B_EXPORT BBitmap {
 public:
 	BBitmap(BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
 	virtual ~BBitmap();

@@ -5,7 +5,7 @@
 // primary button is held inside it and invokes when released inside; Enter or Space invoke it
 // when it has the focus. The window's default button is drawn with a thicker outline and
 // takes Enter from the whole window.
-class BButton : public BControl {
+class B_EXPORT BButton : public BControl {
 public:
 	BButton(BRect frame, const char* name, const char* label, BMessage* message,
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

@@ -24,7 +24,7 @@ enum color_control_layout {
 // focus, above 255 as 255, and invokes the control as a ramp does. An empty field is refused
 // and shows the component again. The value is red << 24 | green << 16 | blue << 8 | a low
 // byte that the control keeps as it was set.
-class BColorControl : public BControl {
+class B_EXPORT BColorControl : public BControl {
 public:
 	// useOffscreen is accepted for compatibility; the control always draws directly.
 	BColorControl(BPoint leftTop, color_control_layout layout, float cellSize, const char* name,

@@ -10,7 +10,7 @@ enum {
 };
 
 // A view with a label, a value and a model message sent to its target when invoked.
-class BControl : public BView, public BInvoker {
+class B_EXPORT BControl : public BView, public BInvoker {
 public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
 		uint32 resizingMode, uint32 flags);

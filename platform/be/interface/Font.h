@@ -28,7 +28,7 @@ enum {
 	B_FONT_ALL = 0x000000FF
 };
 
-struct font_height {
+struct B_EXPORT font_height {
 	float ascent;
 	float descent;
 	float leading;
@@ -36,7 +36,7 @@ struct font_height {
 
 // A family, a style and a size in pixels (72 dpi, so points and pixels agree), drawn and measured
 // with FreeType. Family and style names are fontconfig's, e.g. "DejaVu Sans" / "Book".
-class BFont {
+class B_EXPORT BFont {
 public:
 	// A copy of be_plain_font.
 	BFont();
@@ -93,6 +93,6 @@ private:
 // DejaVu Sans 12, DejaVu Sans Bold 12 and DejaVu Sans Mono 12: one size for all three, so that
 // labels, titles and fixed text share a line height at the screen's 72 dpi. Constant-initialised,
 // so valid during static initialisation; their faces load on first use, from any thread.
-extern const BFont* be_plain_font;
-extern const BFont* be_bold_font;
-extern const BFont* be_fixed_font;
+B_EXPORT extern const BFont* be_plain_font;
+B_EXPORT extern const BFont* be_bold_font;
+B_EXPORT extern const BFont* be_fixed_font;

@@ -1,7 +1,7 @@
 #pragma once
 #include <SupportDefs.h>
 
-struct rgb_color {
+struct B_EXPORT rgb_color {
 	uint8 red;
 	uint8 green;
 	uint8 blue;
@@ -19,13 +19,13 @@ inline rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 	return rgb_color{r, g, b, a};
 }
 
-struct pattern {
+struct B_EXPORT pattern {
 	uint8 data[8];
 };
 
-extern const pattern B_SOLID_HIGH;
-extern const pattern B_MIXED_COLORS;
-extern const pattern B_SOLID_LOW;
+B_EXPORT extern const pattern B_SOLID_HIGH;
+B_EXPORT extern const pattern B_MIXED_COLORS;
+B_EXPORT extern const pattern B_SOLID_LOW;
 
 enum color_space {
 	B_NO_COLOR_SPACE = 0x0000,
@@ -54,4 +54,4 @@ enum drawing_mode {
 };
 
 #define B_TRANSPARENT_MAGIC_CMAP8 0xff
-extern const rgb_color B_TRANSPARENT_COLOR;
+B_EXPORT extern const rgb_color B_TRANSPARENT_COLOR;

@@ -128,8 +128,8 @@ enum color_which {
 };
 
 // The fixed Be palette of the system colours.
-rgb_color ui_color(color_which which);
-rgb_color keyboard_navigation_color();
+B_EXPORT rgb_color ui_color(color_which which);
+B_EXPORT rgb_color keyboard_navigation_color();
 
 // Tints: below 1.0 lightens towards white, above darkens towards black.
 #define B_LIGHTEN_MAX_TINT 0.0f
@@ -145,11 +145,11 @@ rgb_color keyboard_navigation_color();
 #define B_HIGHLIGHT_BACKGROUND_TINT B_DARKEN_2_TINT
 #define B_DISABLED_MARK_TINT B_LIGHTEN_2_TINT
 
-rgb_color tint_color(rgb_color color, float tint);
+B_EXPORT rgb_color tint_color(rgb_color color, float tint);
 
 // The keyboard modifiers and pointer state as the screen last saw them.
-uint32 modifiers();
-status_t get_mouse(BPoint* screenWhere, uint32* buttons);
+B_EXPORT uint32 modifiers();
+B_EXPORT status_t get_mouse(BPoint* screenWhere, uint32* buttons);
 
 // The double-click interval, in microseconds.
-status_t get_click_speed(bigtime_t* interval);
+B_EXPORT status_t get_click_speed(bigtime_t* interval);

@@ -9,7 +9,7 @@ class BView;
 
 // One row of a BListView: it knows its height and width, whether it is selected and
 // enabled, and draws itself in the frame that the list gives it.
-class BListItem {
+class B_EXPORT BListItem {
 public:
 	explicit BListItem(uint32 outlineLevel = 0);
 	virtual ~BListItem();
@@ -41,7 +41,7 @@ private:
 };
 
 // A list item showing one line of text, indented by its outline level.
-class BStringItem : public BListItem {
+class B_EXPORT BStringItem : public BListItem {
 public:
 	explicit BStringItem(const char* text, uint32 outlineLevel = 0);
 	virtual ~BStringItem();

@@ -23,7 +23,7 @@ enum list_view_type {
 //
 // The list does not own its items: whoever adds them deletes them, also after MakeEmpty().
 // In a BScrollView the list keeps the vertical bar's range, proportion and steps up to date.
-class BListView : public BView, public BInvoker {
+class B_EXPORT BListView : public BView, public BInvoker {
 public:
 	BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

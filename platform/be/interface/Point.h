@@ -3,7 +3,7 @@
 
 class BRect;
 
-class BPoint {
+class B_EXPORT BPoint {
 public:
 	float x;
 	float y;
@@ -24,4 +24,4 @@ public:
 	bool operator!=(const BPoint& p) const { return !(*this == p); }
 };
 
-extern const BPoint B_ORIGIN;
+B_EXPORT extern const BPoint B_ORIGIN;

@@ -2,7 +2,7 @@
 #include <Point.h>
 
 // Be rects are inclusive: a rect from 0 to 9 is ten pixels wide but Width() is 9.
-class BRect {
+class B_EXPORT BRect {
 public:
 	float left;
 	float top;

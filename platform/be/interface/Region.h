@@ -4,7 +4,7 @@
 #include <vector>
 
 // An inclusive integer rect, as regions keep them: left..right covers right - left + 1 pixels.
-struct clipping_rect {
+struct B_EXPORT clipping_rect {
 	int32 left;
 	int32 top;
 	int32 right;
@@ -15,7 +15,7 @@ struct clipping_rect {
 // rects of one band share top and bottom, and neighbouring bands with the same columns are merged.
 // A BRect becomes pixels by rounding outward: left and top with floor, right and bottom with ceil,
 // so BRect(0, 0, 9, 9) is 10 x 10 pixels and an invalid rect is no pixels at all.
-class BRegion {
+class B_EXPORT BRegion {
 public:
 	BRegion();
 	BRegion(const BRegion& other);

@@ -2,16 +2,16 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
-struct screen_id {
+struct B_EXPORT screen_id {
 	int32 id;
 };
 
-extern const screen_id B_MAIN_SCREEN_ID;
+B_EXPORT extern const screen_id B_MAIN_SCREEN_ID;
 
 class BWindow;
 
 // The screen that the window server shows. Not valid when the process has no screen.
-class BScreen {
+class B_EXPORT BScreen {
 public:
 	explicit BScreen(screen_id id = B_MAIN_SCREEN_ID);
 	explicit BScreen(BWindow* window);

@@ -8,7 +8,7 @@
 // of the target that is visible. A click on an arrow steps by the small step, a click in the
 // track pages by the large step, and the thumb can be dragged. Every change of the value
 // scrolls the target so that its bounds start at the value.
-class BScrollBar : public BView {
+class B_EXPORT BScrollBar : public BView {
 public:
 	BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
 		orientation direction);

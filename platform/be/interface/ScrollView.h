@@ -6,7 +6,7 @@
 // frame grown by the border and the bars (a vertical bar at the right, a horizontal one at the
 // bottom); the target is placed inside and follows all sides, so it keeps filling the scroll
 // view when that is resized. The bars start with an empty range: the target sets them.
-class BScrollView : public BView {
+class B_EXPORT BScrollView : public BView {
 public:
 	BScrollView(const char* name, BView* target,
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = 0,

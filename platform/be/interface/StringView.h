@@ -4,7 +4,7 @@
 #include <string>
 
 // One line of static text, aligned left, right or centred in the view and centred vertically.
-class BStringView : public BView {
+class B_EXPORT BStringView : public BView {
 public:
 	BStringView(BRect frame, const char* name, const char* text,
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace BPrivate {
+
 namespace {
 
 // The BeOS 8-bit system colour map as 0xRRGGBB: 32 greys, ramps of blue, red and green, then
@@ -82,3 +84,5 @@ uint8 index_for_color(rgb_color color)
 	}
 	return (uint8)best;
 }
+
+}  // namespace BPrivate

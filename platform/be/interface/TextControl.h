@@ -13,7 +13,7 @@
 // Command-A selects all. Enter invokes the control with its model message; every change the
 // user makes sends the modification message, when one is set. Taking the focus selects the
 // whole text; text longer than the field scrolls to keep the insertion point in view.
-class BTextControl : public BControl {
+class B_EXPORT BTextControl : public BControl {
 public:
 	BTextControl(BRect frame, const char* name, const char* label, const char* text,
 		BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

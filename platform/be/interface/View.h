@@ -15,7 +15,7 @@ class BWindow;
 namespace BPrivate {
 class Painter;
 class WindowState;
-}
+}  // namespace BPrivate
 
 // Resizing modes: how each edge of a view follows its parent's.
 enum {
@@ -78,7 +78,7 @@ enum {
 
 // A rectangle of a window, with its own coordinate system, drawing state and children.
 // Everything except construction runs with the window locked once the view is attached.
-class BView : public BHandler {
+class B_EXPORT BView : public BHandler {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
 	virtual ~BView();

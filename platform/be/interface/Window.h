@@ -11,7 +11,7 @@ class BView;
 
 namespace BPrivate {
 class WindowState;
-}
+}  // namespace BPrivate
 
 enum window_type {
 	B_UNTYPED_WINDOW = 0,
@@ -65,7 +65,7 @@ enum {
 
 // A window on the screen: a looper whose thread starts with the first Show(), holding
 // a tree of views. Frame() is the content area in screen coordinates, decorations excluded.
-class BWindow : public BLooper {
+class B_EXPORT BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 		uint32 workspace = B_CURRENT_WORKSPACE);

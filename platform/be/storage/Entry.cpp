@@ -1,6 +1,8 @@
 #include <Entry.h>
 #include <Path.h>
 
+#include "StoragePrivate.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,15 +70,23 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 	return status;
 }
 
-BEntry::BEntry() : fStatus(B_NO_INIT) {}
+BEntry::BEntry() : fStatus(B_NO_INIT), fLocation(std::make_unique<EntryLocation>()) {}
 
-BEntry::BEntry(const char* path, bool traverse) : fStatus(B_NO_INIT) { SetTo(path, traverse); }
+BEntry::BEntry(const char* path, bool traverse) : BEntry() { SetTo(path, traverse); }
 
-BEntry::BEntry(const entry_ref* ref, bool traverse) : fStatus(B_NO_INIT) { SetTo(ref, traverse); }
+BEntry::BEntry(const entry_ref* ref, bool traverse) : BEntry() { SetTo(ref, traverse); }
 
-BEntry::BEntry(const BEntry& entry) = default;
+BEntry::BEntry(const BEntry& entry)
+	: fStatus(entry.fStatus), fLocation(std::make_unique<EntryLocation>(*entry.fLocation))
+{
+}
 
-BEntry& BEntry::operator=(const BEntry& entry) = default;
+BEntry& BEntry::operator=(const BEntry& entry)
+{
+	fStatus = entry.fStatus;
+	*fLocation = *entry.fLocation;
+	return *this;
+}
 
 BEntry::~BEntry() = default;
 
@@ -86,7 +96,7 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 	status_t status = BPrivate::locate_entry(path, traverse, &location);
 	Unset();
 	if (status == B_OK)
-		fLocation = std::move(location);
+		*fLocation = std::move(location);
 	return fStatus = status;
 }
 
@@ -108,7 +118,7 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 void BEntry::Unset()
 {
 	fStatus = B_NO_INIT;
-	fLocation = EntryLocation();
+	*fLocation = EntryLocation();
 }
 
 status_t BEntry::InitCheck() const { return fStatus; }
@@ -125,7 +135,7 @@ status_t BEntry::GetStat(struct stat* st) const
 		return fStatus;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	if (lstat(fLocation.Path().c_str(), st) != 0)
+	if (lstat(fLocation->Path().c_str(), st) != 0)
 		return status_for_errno(errno);
 	return B_OK;
 }
@@ -134,7 +144,7 @@ status_t BEntry::set_permissions(mode_t permissions)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	if (chmod(fLocation.Path().c_str(), permissions) != 0)
+	if (chmod(fLocation->Path().c_str(), permissions) != 0)
 		return status_for_errno(errno);
 	return B_OK;
 }
@@ -145,10 +155,10 @@ status_t BEntry::GetRef(entry_ref* ref) const
 		return fStatus;
 	if (ref == NULL)
 		return B_BAD_VALUE;
-	status_t status = ref->set_name(fLocation.name.c_str());
+	status_t status = ref->set_name(fLocation->name.c_str());
 	if (status == B_OK) {
-		ref->device = fLocation.device;
-		ref->directory = fLocation.directory;
+		ref->device = fLocation->device;
+		ref->directory = fLocation->directory;
 	}
 	return status;
 }
@@ -161,7 +171,7 @@ status_t BEntry::GetPath(BPath* path) const
 		path->Unset();
 		return fStatus;
 	}
-	return path->SetTo(fLocation.Path().c_str());
+	return path->SetTo(fLocation->Path().c_str());
 }
 
 status_t BEntry::GetParent(BEntry* entry) const
@@ -170,9 +180,9 @@ status_t BEntry::GetParent(BEntry* entry) const
 		return fStatus;
 	if (entry == NULL)
 		return B_BAD_VALUE;
-	if (fLocation.name == ".")
+	if (fLocation->name == ".")
 		return B_ENTRY_NOT_FOUND;
-	std::string parent = fLocation.directoryPath;
+	std::string parent = fLocation->directoryPath;
 	return entry->SetTo(parent.c_str());
 }
 
@@ -182,7 +192,7 @@ status_t BEntry::GetName(char* name) const
 		return fStatus;
 	if (name == NULL)
 		return B_BAD_VALUE;
-	strcpy(name, fLocation.name.c_str());
+	strcpy(name, fLocation->name.c_str());
 	return B_OK;
 }
 
@@ -192,15 +202,15 @@ status_t BEntry::Rename(const char* path, bool clobber)
 		return fStatus;
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
-	std::string target = path[0] == '/' ? std::string(path) : fLocation.directoryPath + "/" + path;
+	std::string target = path[0] == '/' ? std::string(path) : fLocation->directoryPath + "/" + path;
 	EntryLocation location;
 	status_t status = BPrivate::locate_entry(target.c_str(), false, &location);
 	if (status != B_OK)
 		return status;
-	if (renameat2(AT_FDCWD, fLocation.Path().c_str(), AT_FDCWD, location.Path().c_str(),
+	if (renameat2(AT_FDCWD, fLocation->Path().c_str(), AT_FDCWD, location.Path().c_str(),
 			clobber ? 0 : RENAME_NOREPLACE) != 0)
 		return status_for_errno(errno);
-	fLocation = std::move(location);
+	*fLocation = std::move(location);
 	return B_OK;
 }
 
@@ -208,7 +218,7 @@ status_t BEntry::Remove()
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	std::string path = fLocation.Path();
+	std::string path = fLocation->Path();
 	struct stat st;
 	if (lstat(path.c_str(), &st) != 0)
 		return status_for_errno(errno);
@@ -221,8 +231,9 @@ bool BEntry::operator==(const BEntry& entry) const
 {
 	if (fStatus != B_OK || entry.fStatus != B_OK)
 		return fStatus != B_OK && entry.fStatus != B_OK;
-	return fLocation.device == entry.fLocation.device
-		&& fLocation.directory == entry.fLocation.directory && fLocation.name == entry.fLocation.name;
+	const EntryLocation& other = *entry.fLocation;
+	return fLocation->device == other.device && fLocation->directory == other.directory
+		&& fLocation->name == other.name;
 }
 
 bool BEntry::operator!=(const BEntry& entry) const { return !(*this == entry); }

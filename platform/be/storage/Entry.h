@@ -1,17 +1,22 @@
 #pragma once
 #include <Statable.h>
 #include <StorageDefs.h>
-#include <StoragePrivate.h>
 #include <SupportDefs.h>
 
+#include <memory>
+
 class BPath;
+
+namespace BPrivate {
+struct EntryLocation;
+}  // namespace BPrivate
 
 // A directory, named by device and inode, and a leaf in it that need not exist.
 // Refs are resolved to paths through the directories this process has made refs
 // in (get_ref_for_path, BEntry): there is no search by inode, so a ref from
 // elsewhere, or into a directory moved since, does not resolve. Refs only make
 // sense within one process.
-struct entry_ref {
+struct B_EXPORT entry_ref {
 	entry_ref();
 	entry_ref(dev_t dev, ino_t dir, const char* name);
 	entry_ref(const entry_ref& ref);
@@ -29,12 +34,12 @@ struct entry_ref {
 };
 
 // Fills ref for path. The leaf need not exist (nor is it followed); its directory must.
-status_t get_ref_for_path(const char* path, entry_ref* ref);
+B_EXPORT status_t get_ref_for_path(const char* path, entry_ref* ref);
 
 // A location in the file system: an existing directory and a leaf, which may be
 // missing (an abstract entry). Stat calls describe the entry itself, not what a
 // link points to.
-class BEntry : public BStatable {
+class B_EXPORT BEntry : public BStatable {
 public:
 	BEntry();
 	explicit BEntry(const char* path, bool traverse = false);
@@ -69,5 +74,5 @@ private:
 	status_t set_permissions(mode_t permissions) override;
 
 	status_t fStatus;
-	BPrivate::EntryLocation fLocation;
+	std::unique_ptr<BPrivate::EntryLocation> fLocation;  // never null
 };

@@ -8,7 +8,7 @@
 // B_CREATE_FILE makes gets mode 0644 less the umask. B_FAIL_IF_EXISTS only counts
 // together with B_CREATE_FILE. With B_OPEN_AT_END the file starts positioned at
 // its end and every write, WriteAt included, lands there.
-class BFile : public BNode, public BPositionIO {
+class B_EXPORT BFile : public BNode, public BPositionIO {
 public:
 	BFile();
 	BFile(const entry_ref* ref, uint32 openMode);

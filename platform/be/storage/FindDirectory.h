@@ -28,5 +28,5 @@ enum directory_which {
 // fails with B_ENTRY_NOT_FOUND and leaves path uninitialised, unless createIt
 // asks for the directory (and any missing parents, mode 0755 less the umask) to
 // be made. There is one volume: volume is not looked at.
-status_t find_directory(directory_which which, BPath* path, bool createIt = false,
+B_EXPORT status_t find_directory(directory_which which, BPath* path, bool createIt = false,
 	BVolume* volume = NULL);

@@ -7,7 +7,7 @@ struct entry_ref;
 
 // An existing file system node, reached through links. A plain BNode holds the
 // node without read or write access: enough to stat it and change its permissions.
-class BNode : public BStatable {
+class B_EXPORT BNode : public BStatable {
 public:
 	BNode();
 	explicit BNode(const entry_ref* ref);

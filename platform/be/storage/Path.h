@@ -12,7 +12,7 @@ struct entry_ref;
 // resolves symbolic links and needs all but the last component to exist. Any
 // other path is taken as it is, without looking at the file system. A failed
 // SetTo or Append leaves the path empty, with InitCheck reporting the failure.
-class BPath {
+class B_EXPORT BPath {
 public:
 	BPath();
 	BPath(const BPath& path);

@@ -6,7 +6,7 @@
 
 // What nodes and entries have in common: a stat record to read, and permission
 // bits (the POSIX low twelve bits: 0777 with setuid, setgid and sticky) to change.
-class BStatable {
+class B_EXPORT BStatable {
 public:
 	virtual ~BStatable();
 

@@ -8,7 +8,7 @@ class BPath;
 // A symbolic link itself, not what it leads to, which need not exist. Setting it
 // to anything but a link fails with B_BAD_VALUE. Its permissions cannot be set
 // (B_UNSUPPORTED).
-class BSymLink : public BNode {
+class B_EXPORT BSymLink : public BNode {
 public:
 	BSymLink();
 	explicit BSymLink(const char* path);

@@ -4,7 +4,7 @@
 
 #include <SupportDefs.h>
 
-class BDataIO {
+class B_EXPORT BDataIO {
 public:
 	virtual ~BDataIO();
 
@@ -13,7 +13,7 @@ public:
 	virtual ssize_t Write(const void* buffer, size_t size) = 0;
 };
 
-class BPositionIO : public BDataIO {
+class B_EXPORT BPositionIO : public BDataIO {
 public:
 	// Read and Write go through ReadAt and WriteAt at Position() and move it on.
 	ssize_t Read(void* buffer, size_t size) override;
@@ -31,7 +31,7 @@ public:
 };
 
 // A caller's buffer of fixed length. Writes past its end are cut short.
-class BMemoryIO : public BPositionIO {
+class B_EXPORT BMemoryIO : public BPositionIO {
 public:
 	BMemoryIO(void* buffer, size_t length);
 	// Read-only: every write fails with B_NOT_ALLOWED.
@@ -58,7 +58,7 @@ private:
 };
 
 // A buffer of its own that grows as it is written, in steps of the block size.
-class BMallocIO : public BPositionIO {
+class B_EXPORT BMallocIO : public BPositionIO {
 public:
 	BMallocIO();
 	~BMallocIO() override;

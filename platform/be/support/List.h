@@ -4,7 +4,7 @@
 #include <vector>
 
 // An ordered list of untyped pointers; it owns none of them.
-class BList {
+class B_EXPORT BList {
 public:
 	explicit BList(int32 count = 20);
 

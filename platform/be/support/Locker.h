@@ -41,7 +41,7 @@ private:
 
 }  // namespace BPrivate
 
-class BLocker {
+class B_EXPORT BLocker {
 public:
 	BLocker();
 	explicit BLocker(const char* name);
@@ -69,7 +69,7 @@ private:
 };
 
 // Holds a locker or a looper for the life of a scope.
-class BAutolock {
+class B_EXPORT BAutolock {
 public:
 	explicit BAutolock(BLocker* locker);
 	explicit BAutolock(BLocker& locker);

@@ -8,8 +8,8 @@
 // The calling thread's id when name is NULL; else the id of this process's thread
 // with that name (Linux keeps 15 bytes of a thread name, so only those are compared),
 // or B_NAME_NOT_FOUND.
-thread_id find_thread(const char* name);
+B_EXPORT thread_id find_thread(const char* name);
 // Names a thread of this process.
-status_t rename_thread(thread_id thread, const char* name);
+B_EXPORT status_t rename_thread(thread_id thread, const char* name);
 // Sleeps for the given number of microseconds.
-status_t snooze(bigtime_t microseconds);
+B_EXPORT status_t snooze(bigtime_t microseconds);

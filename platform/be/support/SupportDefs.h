@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <sys/types.h>
 
+#include <BeBuild.h>
 #include <Errors.h>
 
 typedef int8_t int8;
@@ -36,4 +37,4 @@ template <typename T>
 inline T max_c(T a, T b) { return a > b ? a : b; }
 
 // Microseconds since an arbitrary start (monotonic clock).
-bigtime_t system_time();
+B_EXPORT bigtime_t system_time();

@@ -14,40 +14,40 @@ namespace BPrivate::headless {
 
 // The next application gets an in-memory screen of this size; with noScreen it gets
 // none (windows still run, nothing is composited, BScreen is not valid).
-void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
+B_EXPORT void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
 // Back to choosing by the environment for the next application.
-void clear_request();
+B_EXPORT void clear_request();
 
 // Modifier keys held down for the pointer events that follow, as for a Shift-click; keys
 // give their own. request() lets go of them.
-void hold_modifiers(uint32 modifiers);
-void move_pointer(BPoint screenWhere);
-void press(uint32 buttons = 1);
-void release(uint32 buttons = 1);
+B_EXPORT void hold_modifiers(uint32 modifiers);
+B_EXPORT void move_pointer(BPoint screenWhere);
+B_EXPORT void press(uint32 buttons = 1);
+B_EXPORT void release(uint32 buttons = 1);
 // Press and release at where; clicks counts a double click as 2.
-void click(BPoint screenWhere, uint32 buttons = 1, int32 clicks = 1);
+B_EXPORT void click(BPoint screenWhere, uint32 buttons = 1, int32 clicks = 1);
 // Press at from, move there in steps, release; each step waits until the screen is idle.
-void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
+B_EXPORT void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
 // One key: UTF-8 bytes, Be key code, modifiers. Key down, then key up.
-void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
-void type_text(const char* utf8);
+B_EXPORT void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
+B_EXPORT void type_text(const char* utf8);
 // The close button of the window a real display shows the screen in.
-void close_screen();
+B_EXPORT void close_screen();
 
 // Every looper idle and the screen composited; false on timeout.
-bool wait_until_idle(bigtime_t timeout = 10000000);
+B_EXPORT bool wait_until_idle(bigtime_t timeout = 10000000);
 // Waits until condition holds, checking it again after each composite; false on timeout.
-bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 10000000);
+B_EXPORT bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 10000000);
 
-BPoint pointer();
-rgb_color pixel(int32 x, int32 y);
-status_t save_png(const char* path);
+B_EXPORT BPoint pointer();
+B_EXPORT rgb_color pixel(int32 x, int32 y);
+B_EXPORT status_t save_png(const char* path);
 // How many times the screen has been composited since it started.
-uint64 composite_count();
+B_EXPORT uint64 composite_count();
 // The whole screen is composited again, as if every window had changed.
-void invalidate_screen();
+B_EXPORT void invalidate_screen();
 
-struct window_info {
+struct B_EXPORT window_info {
 	std::string title;
 	BRect frame;            // content, screen coordinates
 	BRect decorated_frame;  // with border and tab
@@ -60,11 +60,11 @@ struct window_info {
 };
 
 // Windows from front to back.
-std::vector<window_info> windows();
+B_EXPORT std::vector<window_info> windows();
 // The frontmost window with this title; false when there is none.
-bool find_window(const char* title, window_info* info);
+B_EXPORT bool find_window(const char* title, window_info* info);
 
-struct window_list_row {
+struct B_EXPORT window_list_row {
 	std::string title;
 	BRect frame;  // screen coordinates; a click here brings the window back
 	bool minimized;
@@ -72,7 +72,7 @@ struct window_list_row {
 
 // The window list in the screen's corner: its frame (invalid while it names no window)
 // and its rows, top to bottom.
-BRect window_list_frame();
-std::vector<window_list_row> window_list();
+B_EXPORT BRect window_list_frame();
+B_EXPORT std::vector<window_list_row> window_list();
 
 }  // namespace BPrivate::headless

@@ -25,7 +25,7 @@ struct WindowBuffer {
 
 // Frames on the screen are whole pixels: the position and the size are each rounded half
 // away from zero, so a frame keeps its size wherever it lands.
-BRect whole_pixel_frame(BRect frame);
+B_EXPORT BRect whole_pixel_frame(BRect frame);
 
 class ServerLink {
 public:
