@@ -9,7 +9,6 @@
 
 #include <Activity.h>
 #include <AppDefs.h>
-#include <Application.h>
 #include <EventDelivery.h>
 #include <QuitRequest.h>
 

@@ -57,7 +57,7 @@ void BView::KeyDown(const char* bytes, int32 numBytes)
 	// Enter that no view takes presses the default button.
 	if (fWindow == NULL || numBytes < 1 || bytes[0] != B_ENTER)
 		return;
-	BView* button = State()->defaultButton;
+	BView* button = State()->DefaultButton();
 	if (button != NULL && button != this)
 		button->KeyDown(bytes, numBytes);
 }
@@ -193,7 +193,7 @@ BWindow* BView::Window() const { return fWindow; }
 BView* BView::Parent() const
 {
 	// Views added to the window have the window's root view as parent, which nobody sees.
-	if (fParent != NULL && fWindow != NULL && fParent == State()->root)
+	if (fParent != NULL && fWindow != NULL && fParent == State()->Root())
 		return NULL;
 	return fParent;
 }
@@ -719,8 +719,8 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 	}
 	BPoint where;
 	uint32 held = 0;
-	if (state != NULL && state->server)
-		state->server->GetPointer(&where, &held);
+	if (state != NULL)
+		state->GetPointer(&where, &held);
 	if (location != NULL)
 		*location = ConvertFromScreen(where);
 	if (buttons != NULL)
@@ -730,10 +730,10 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 {
 	BPrivate::WindowState* state = State();
-	if (message == NULL || state == NULL || !state->server)
+	if (message == NULL || state == NULL)
 		return;
 	BMessenger reply(replyTo != NULL ? replyTo : this);
-	state->server->StartDrag(*message, ConvertToScreen(dragRect), reply);
+	state->StartDrag(*message, ConvertToScreen(dragRect), reply);
 }
 
 void BView::MakeFocus(bool focus)
@@ -742,21 +742,22 @@ void BView::MakeFocus(bool focus)
 	if (state == NULL)
 		return;
 	if (focus) {
-		if (state->focus == this)
+		BView* old = state->Focus();
+		if (old == this)
 			return;
 		// The old focus hears of it first, while it still is the focus.
-		if (state->focus != NULL)
-			state->focus->MakeFocus(false);
-		state->focus = this;
-	} else if (state->focus == this) {
-		state->focus = NULL;
+		if (old != NULL)
+			old->MakeFocus(false);
+		state->SetFocus(this);
+	} else if (state->Focus() == this) {
+		state->SetFocus(NULL);
 	}
 }
 
 bool BView::IsFocus() const
 {
 	BPrivate::WindowState* state = State();
-	return state != NULL && state->focus == this;
+	return state != NULL && state->Focus() == this;
 }
 
 status_t BView::SetEventMask(uint32 mask, uint32 options)

@@ -88,12 +88,12 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 {
 	fState = std::make_unique<BPrivate::WindowState>(this, frame, title, look, feel, flags,
 		workspace);
-	fState->root->AttachTo(this);
+	fState->Root()->AttachTo(this);
 }
 
 BWindow::~BWindow()
 {
-	BView* root = fState->root;
+	BView* root = fState->Root();
 	root->CallAllDetached();
 	root->DetachFrom();
 	delete root;
@@ -102,9 +102,8 @@ BWindow::~BWindow()
 
 void BWindow::Quit()
 {
-	if (fState->server)
-		fState->server->HideWindow(fState->serverId);
-	if ((fState->flags & B_QUIT_ON_WINDOW_CLOSE) && be_app != NULL)
+	fState->Withdraw();
+	if ((fState->Flags() & B_QUIT_ON_WINDOW_CLOSE) && be_app != NULL)
 		be_app->PostMessage(B_QUIT_REQUESTED);
 	BLooper::Quit();
 }
@@ -161,7 +160,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			if (message->FindPoint(field::kWhere, &where) != B_OK)
 				return;
 			if (!message->HasBool("be:local"))
-				state.frame.OffsetTo(where);
+				state.MovedOnScreen(where);
 			FrameMoved(where);
 			return;
 		}
@@ -218,50 +217,24 @@ void BWindow::Zoom(BPoint origin, float width, float height)
 
 void BWindow::Zoom()
 {
-	if (!fState->server)
-		return;
-	BRect room = fState->server->ZoomRoom();
-	float width = min_c(min_c(room.Width(), fState->zoomWidth), fState->maxWidth);
-	float height = min_c(min_c(room.Height(), fState->zoomHeight), fState->maxHeight);
-	BRect zoomed(room.left, room.top, room.left + width, room.top + height);
-	// Zooming a zoomed window puts it back where it was.
-	BRect target = zoomed;
-	if (Frame() == zoomed && fState->unzoomed.IsValid()) {
-		target = fState->unzoomed;
-		fState->unzoomed = BRect();
-	} else {
-		fState->unzoomed = Frame();
-	}
-	Zoom(target.LeftTop(), target.Width(), target.Height());
+	BRect target;
+	if (fState->ZoomTarget(&target))
+		Zoom(target.LeftTop(), target.Width(), target.Height());
 }
 
 void BWindow::Minimize(bool minimize)
 {
-	BPrivate::WindowState& state = *fState;
-	// Only a window the window list names can be minimised, so that none is lost.
-	if (minimize == state.minimized || (minimize && !(state.server && state.server->CanMinimize(state.feel))))
-		return;
-	state.minimized = minimize;
-	if (state.server)
-		state.server->MinimizeWindow(state.serverId, minimize);
+	fState->Minimize(minimize);
 }
 
 bool BWindow::IsMinimized() const
 {
-	return fState->minimized;
+	return fState->IsMinimized();
 }
 
 void BWindow::Show()
 {
-	BPrivate::WindowState& state = *fState;
-	bool wasHidden = IsHidden();
-	state.hideLevel--;
-	if (wasHidden && !IsHidden()) {
-		if (state.server)
-			state.frame = state.server->ShowWindow(state.serverId);
-		state.GeometryChanged();
-		state.root->Invalidate();
-	}
+	fState->Show();
 	// Show() cannot report that the window got no thread, and a window without one could
 	// never be used or closed.
 	if (Thread() < 0 && Run() == B_NO_MORE_THREADS) {
@@ -272,53 +245,49 @@ void BWindow::Show()
 
 void BWindow::Hide()
 {
-	if (!IsHidden() && fState->server)
-		fState->server->HideWindow(fState->serverId);
-	fState->hideLevel++;
-	fState->GeometryChanged();
+	fState->Hide();
 }
 
 bool BWindow::IsHidden() const
 {
-	return fState->hideLevel > 0;
+	return fState->IsHidden();
 }
 
 void BWindow::Activate(bool active)
 {
 	// Bringing a minimised window forward brings it back.
-	if (active && fState->minimized) {
+	if (active && fState->IsMinimized()) {
 		Minimize(false);
 		return;
 	}
-	if (fState->server)
-		fState->server->ActivateWindow(fState->serverId, active);
+	fState->Activate(active);
 }
 
 bool BWindow::IsActive() const
 {
-	return fState->active;
+	return fState->IsActive();
 }
 
 bool BWindow::IsFront() const
 {
-	return fState->server && fState->server->IsFront(fState->serverId);
+	return fState->IsFront();
 }
 
 // Geometry.
 
 BRect BWindow::Frame() const
 {
-	return fState->frame;
+	return fState->Frame();
 }
 
 BRect BWindow::Bounds() const
 {
-	return fState->frame.OffsetToCopy(0, 0);
+	return fState->Frame().OffsetToCopy(0, 0);
 }
 
 void BWindow::MoveBy(float dx, float dy)
 {
-	MoveTo(fState->frame.left + dx, fState->frame.top + dy);
+	MoveTo(fState->Frame().left + dx, fState->Frame().top + dy);
 }
 
 void BWindow::MoveTo(BPoint where)
@@ -328,41 +297,26 @@ void BWindow::MoveTo(BPoint where)
 
 void BWindow::MoveTo(float x, float y)
 {
-	BPrivate::WindowState& state = *fState;
-	BRect placed = BPrivate::whole_pixel_frame(state.frame.OffsetToCopy(x, y));
-	if (placed == state.frame)
+	if (!fState->MoveTo(BPoint(x, y)))
 		return;
-	state.frame = placed;
-	if (state.server)
-		state.server->SetWindowFrame(state.serverId, state.frame);
 	BMessage moved(B_WINDOW_MOVED);
-	moved.AddPoint(field::kWhere, state.frame.LeftTop());
+	moved.AddPoint(field::kWhere, Frame().LeftTop());
 	moved.AddBool("be:local", true);
 	PostMessage(&moved);
 }
 
 void BWindow::ResizeBy(float dx, float dy)
 {
-	ResizeTo(fState->frame.Width() + dx, fState->frame.Height() + dy);
+	ResizeTo(fState->Frame().Width() + dx, fState->Frame().Height() + dy);
 }
 
 void BWindow::ResizeTo(float width, float height)
 {
-	BPrivate::WindowState& state = *fState;
-	width = max_c(state.minWidth, min_c(width, state.maxWidth));
-	height = max_c(state.minHeight, min_c(height, state.maxHeight));
-	BRect sized = BPrivate::whole_pixel_frame(BRect(state.frame.LeftTop(),
-		state.frame.LeftTop() + BPoint(width, height)));
-	width = sized.Width();
-	height = sized.Height();
-	if (width == state.frame.Width() && height == state.frame.Height())
+	if (!fState->ResizeTo(width, height))
 		return;
-	state.SetSize(width, height);
-	if (state.server)
-		state.server->SetWindowFrame(state.serverId, state.frame);
 	BMessage resized(B_WINDOW_RESIZED);
-	resized.AddFloat(field::kWidth, width);
-	resized.AddFloat(field::kHeight, height);
+	resized.AddFloat(field::kWidth, Frame().Width());
+	resized.AddFloat(field::kHeight, Frame().Height());
 	resized.AddBool("be:local", true);
 	PostMessage(&resized);
 }
@@ -378,83 +332,62 @@ void BWindow::CenterOnScreen()
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
-	BPrivate::WindowState& state = *fState;
-	state.minWidth = minWidth;
-	state.maxWidth = max_c(minWidth, maxWidth);
-	state.minHeight = minHeight;
-	state.maxHeight = max_c(minHeight, maxHeight);
-	if (state.server) {
-		state.server->SetSizeLimits(state.serverId, state.minWidth, state.maxWidth,
-			state.minHeight, state.maxHeight);
-	}
-	ResizeTo(state.frame.Width(), state.frame.Height());
+	fState->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
+	ResizeTo(Frame().Width(), Frame().Height());
 }
 
 void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 	float* maxHeight) const
 {
-	if (minWidth != NULL)
-		*minWidth = fState->minWidth;
-	if (maxWidth != NULL)
-		*maxWidth = fState->maxWidth;
-	if (minHeight != NULL)
-		*minHeight = fState->minHeight;
-	if (maxHeight != NULL)
-		*maxHeight = fState->maxHeight;
+	fState->GetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
 }
 
 void BWindow::SetZoomLimits(float maxWidth, float maxHeight)
 {
-	fState->zoomWidth = maxWidth;
-	fState->zoomHeight = maxHeight;
+	fState->SetZoomLimits(maxWidth, maxHeight);
 }
 
-void BWindow::ConvertToScreen(BPoint* point) const { *point += fState->frame.LeftTop(); }
-BPoint BWindow::ConvertToScreen(BPoint point) const { return point + fState->frame.LeftTop(); }
-void BWindow::ConvertFromScreen(BPoint* point) const { *point -= fState->frame.LeftTop(); }
-BPoint BWindow::ConvertFromScreen(BPoint point) const { return point - fState->frame.LeftTop(); }
-void BWindow::ConvertToScreen(BRect* rect) const { rect->OffsetBy(fState->frame.LeftTop()); }
+void BWindow::ConvertToScreen(BPoint* point) const { *point += fState->Frame().LeftTop(); }
+BPoint BWindow::ConvertToScreen(BPoint point) const { return point + fState->Frame().LeftTop(); }
+void BWindow::ConvertFromScreen(BPoint* point) const { *point -= fState->Frame().LeftTop(); }
+BPoint BWindow::ConvertFromScreen(BPoint point) const { return point - fState->Frame().LeftTop(); }
+void BWindow::ConvertToScreen(BRect* rect) const { rect->OffsetBy(fState->Frame().LeftTop()); }
 
 BRect BWindow::ConvertToScreen(BRect rect) const
 {
-	return rect.OffsetByCopy(fState->frame.left, fState->frame.top);
+	return rect.OffsetByCopy(fState->Frame().left, fState->Frame().top);
 }
 
 void BWindow::ConvertFromScreen(BRect* rect) const
 {
-	rect->OffsetBy(-fState->frame.left, -fState->frame.top);
+	rect->OffsetBy(-fState->Frame().left, -fState->Frame().top);
 }
 
 BRect BWindow::ConvertFromScreen(BRect rect) const
 {
-	return rect.OffsetByCopy(-fState->frame.left, -fState->frame.top);
+	return rect.OffsetByCopy(-fState->Frame().left, -fState->Frame().top);
 }
 
 const char* BWindow::Title() const
 {
-	return fState->title.c_str();
+	return fState->Title();
 }
 
 void BWindow::SetTitle(const char* title)
 {
-	fState->title = title != NULL ? title : "";
-	SetName(fState->title.c_str());
-	if (fState->server)
-		fState->server->SetWindowTitle(fState->serverId, fState->title.c_str());
+	fState->SetTitle(title);
+	SetName(fState->Title());
 }
 
 window_type BWindow::Type() const { return fType; }
-window_look BWindow::Look() const { return fState->look; }
-window_feel BWindow::Feel() const { return fState->feel; }
-uint32 BWindow::Flags() const { return fState->flags; }
-uint32 BWindow::Workspaces() const { return fState->workspaces; }
+window_look BWindow::Look() const { return fState->Look(); }
+window_feel BWindow::Feel() const { return fState->Feel(); }
+uint32 BWindow::Flags() const { return fState->Flags(); }
+uint32 BWindow::Workspaces() const { return fState->Workspaces(); }
 
 status_t BWindow::SetFlags(uint32 flags)
 {
-	BPrivate::WindowState& state = *fState;
-	state.flags = flags;
-	if (state.server)
-		state.server->SetWindowLook(state.serverId, state.look, state.feel, flags);
+	fState->SetFlags(flags);
 	return B_OK;
 }
 
@@ -462,27 +395,27 @@ status_t BWindow::SetFlags(uint32 flags)
 
 void BWindow::AddChild(BView* child, BView* before)
 {
-	fState->root->AddChild(child, before);
+	fState->Root()->AddChild(child, before);
 }
 
 bool BWindow::RemoveChild(BView* child)
 {
-	return fState->root->RemoveChild(child);
+	return fState->Root()->RemoveChild(child);
 }
 
 int32 BWindow::CountChildren() const
 {
-	return fState->root->CountChildren();
+	return fState->Root()->CountChildren();
 }
 
 BView* BWindow::ChildAt(int32 index) const
 {
-	return fState->root->ChildAt(index);
+	return fState->Root()->ChildAt(index);
 }
 
 BView* BWindow::FindView(const char* name) const
 {
-	for (BView* child = fState->root->ChildAt(0); child != NULL; child = child->NextSibling()) {
+	for (BView* child = fState->Root()->ChildAt(0); child != NULL; child = child->NextSibling()) {
 		if (BView* found = child->FindView(name))
 			return found;
 	}
@@ -493,7 +426,7 @@ BView* BWindow::FindView(BPoint point) const
 {
 	// Later siblings are drawn over earlier ones, so they are hit first.
 	BView* found = NULL;
-	BView* parent = fState->root;
+	BView* parent = fState->Root();
 	BPoint local = point;
 	for (;;) {
 		BView* hit = NULL;
@@ -514,22 +447,22 @@ BView* BWindow::FindView(BPoint point) const
 
 BView* BWindow::CurrentFocus() const
 {
-	return fState->focus;
+	return fState->Focus();
 }
 
 BView* BWindow::LastMouseMovedView() const
 {
-	return fState->lastOver;
+	return fState->LastOver();
 }
 
 // A BButton is a BControl, whose first base is BView: the pointers are the same.
 void BWindow::SetDefaultButton(BButton* button)
 {
 	BView* view = reinterpret_cast<BView*>(button);
-	BView* old = fState->defaultButton;
+	BView* old = fState->DefaultButton();
 	if (old == view)
 		return;
-	fState->defaultButton = view;
+	fState->SetDefaultButton(view);
 	if (old != NULL)
 		old->Invalidate();
 	if (view != NULL)
@@ -538,22 +471,17 @@ void BWindow::SetDefaultButton(BButton* button)
 
 BButton* BWindow::DefaultButton() const
 {
-	return reinterpret_cast<BButton*>(fState->defaultButton);
+	return reinterpret_cast<BButton*>(fState->DefaultButton());
 }
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
 {
-	RemoveShortcut(key, modifiers);
-	modifiers &= B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
-	fState->shortcuts.push_back({key, modifiers, std::unique_ptr<BMessage>(message), target});
+	fState->AddShortcut(key, modifiers, message, target);
 }
 
 void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
-	modifiers &= B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
-	std::erase_if(fState->shortcuts, [&](const BPrivate::WindowState::Shortcut& shortcut) {
-		return shortcut.key == key && shortcut.modifiers == modifiers;
-	});
+	fState->RemoveShortcut(key, modifiers);
 }
 
 // Updates.
@@ -566,13 +494,12 @@ void BWindow::UpdateIfNeeded()
 
 void BWindow::DisableUpdates()
 {
-	fState->updatesDisabled++;
+	fState->DisableUpdates();
 }
 
 void BWindow::EnableUpdates()
 {
-	if (fState->updatesDisabled > 0 && --fState->updatesDisabled == 0)
-		fState->RequestUpdate();
+	fState->EnableUpdates();
 }
 
 bool BWindow::NeedsUpdate() const

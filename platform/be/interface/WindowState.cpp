@@ -46,37 +46,204 @@ void CollectNavigable(BView* view, std::vector<BView*>* views)
 
 }  // namespace
 
-WindowState::WindowState(BWindow* window, BRect windowFrame, const char* windowTitle,
-	window_look windowLook, window_feel windowFeel, uint32 windowFlags, uint32 windowWorkspaces)
+WindowState::WindowState(BWindow* window, BRect frame, const char* title, window_look look,
+	window_feel feel, uint32 flags, uint32 workspaces)
 	:
-	window(window),
-	server(ServerLink::Current()),
-	buffer(std::make_shared<WindowBuffer>()),
-	painter(&buffer->pixels),
-	frame(whole_pixel_frame(windowFrame)),
-	title(windowTitle != nullptr ? windowTitle : ""),
-	look(windowLook),
-	feel(windowFeel),
-	flags(windowFlags),
-	workspaces(windowWorkspaces)
+	fWindow(window),
+	fServer(ServerLink::Current()),
+	fBuffer(std::make_shared<WindowBuffer>()),
+	fPainter(&fBuffer->pixels),
+	fFrame(whole_pixel_frame(frame)),
+	fTitle(title != nullptr ? title : ""),
+	fLook(look),
+	fFeel(feel),
+	fFlags(flags),
+	fWorkspaces(workspaces)
 {
-	root = new RootView(frame.OffsetToCopy(0, 0));
+	fRoot = new RootView(fFrame.OffsetToCopy(0, 0));
 	{
-		std::lock_guard<std::mutex> lock(buffer->lock);
-		buffer->pixels.Resize((int32)frame.Width() + 1, (int32)frame.Height() + 1,
-			PixelBuffer::Pack(root->ViewColor()));
-		painter.SetBuffer(&buffer->pixels);
+		std::lock_guard<std::mutex> lock(fBuffer->lock);
+		fBuffer->pixels.Resize((int32)fFrame.Width() + 1, (int32)fFrame.Height() + 1,
+			PixelBuffer::Pack(fRoot->ViewColor()));
+		fPainter.SetBuffer(&fBuffer->pixels);
 	}
-	if (server) {
-		serverId = server->AddWindow(BMessenger(window), frame, title.c_str(), look, feel, flags,
-			buffer);
+	if (fServer) {
+		fServerId = fServer->AddWindow(BMessenger(window), fFrame, fTitle.c_str(), fLook, fFeel,
+			fFlags, fBuffer);
 	}
 }
 
 WindowState::~WindowState()
 {
-	if (server)
-		server->RemoveWindow(serverId);
+	if (fServer)
+		fServer->RemoveWindow(fServerId);
+}
+
+// What the window is, and where.
+
+void WindowState::SetTitle(const char* title)
+{
+	fTitle = title != nullptr ? title : "";
+	if (fServer)
+		fServer->SetWindowTitle(fServerId, fTitle.c_str());
+}
+
+void WindowState::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+	if (fServer)
+		fServer->SetWindowLook(fServerId, fLook, fFeel, fFlags);
+}
+
+bool WindowState::Show()
+{
+	bool wasHidden = IsHidden();
+	fHideLevel--;
+	if (!wasHidden || IsHidden())
+		return false;
+	if (fServer)
+		fFrame = fServer->ShowWindow(fServerId);
+	GeometryChanged();
+	fRoot->Invalidate();
+	return true;
+}
+
+void WindowState::Hide()
+{
+	if (!IsHidden())
+		Withdraw();
+	fHideLevel++;
+	GeometryChanged();
+}
+
+void WindowState::Withdraw()
+{
+	if (fServer)
+		fServer->HideWindow(fServerId);
+}
+
+bool WindowState::Minimize(bool minimize)
+{
+	// Only a window the window list names can be minimised, so that none is lost.
+	if (minimize == fMinimized || (minimize && !(fServer && fServer->CanMinimize(fFeel))))
+		return false;
+	fMinimized = minimize;
+	if (fServer)
+		fServer->MinimizeWindow(fServerId, minimize);
+	return true;
+}
+
+void WindowState::Activate(bool active)
+{
+	if (fServer)
+		fServer->ActivateWindow(fServerId, active);
+}
+
+bool WindowState::IsFront() const
+{
+	return fServer && fServer->IsFront(fServerId);
+}
+
+bool WindowState::MoveTo(BPoint where)
+{
+	BRect placed = whole_pixel_frame(fFrame.OffsetToCopy(where));
+	if (placed == fFrame)
+		return false;
+	fFrame = placed;
+	if (fServer)
+		fServer->SetWindowFrame(fServerId, fFrame);
+	return true;
+}
+
+bool WindowState::ResizeTo(float width, float height)
+{
+	width = std::max(fMinWidth, std::min(width, fMaxWidth));
+	height = std::max(fMinHeight, std::min(height, fMaxHeight));
+	BRect sized = whole_pixel_frame(BRect(fFrame.LeftTop(),
+		fFrame.LeftTop() + BPoint(width, height)));
+	if (sized.Width() == fFrame.Width() && sized.Height() == fFrame.Height())
+		return false;
+	SetSize(sized.Width(), sized.Height());
+	if (fServer)
+		fServer->SetWindowFrame(fServerId, fFrame);
+	return true;
+}
+
+void WindowState::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	fMinWidth = minWidth;
+	fMaxWidth = std::max(minWidth, maxWidth);
+	fMinHeight = minHeight;
+	fMaxHeight = std::max(minHeight, maxHeight);
+	if (fServer)
+		fServer->SetSizeLimits(fServerId, fMinWidth, fMaxWidth, fMinHeight, fMaxHeight);
+}
+
+void WindowState::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight) const
+{
+	if (minWidth != nullptr)
+		*minWidth = fMinWidth;
+	if (maxWidth != nullptr)
+		*maxWidth = fMaxWidth;
+	if (minHeight != nullptr)
+		*minHeight = fMinHeight;
+	if (maxHeight != nullptr)
+		*maxHeight = fMaxHeight;
+}
+
+void WindowState::SetZoomLimits(float maxWidth, float maxHeight)
+{
+	fZoomWidth = maxWidth;
+	fZoomHeight = maxHeight;
+}
+
+bool WindowState::ZoomTarget(BRect* target)
+{
+	if (!fServer)
+		return false;
+	BRect room = fServer->ZoomRoom();
+	float width = std::min(std::min(room.Width(), fZoomWidth), fMaxWidth);
+	float height = std::min(std::min(room.Height(), fZoomHeight), fMaxHeight);
+	BRect zoomed(room.left, room.top, room.left + width, room.top + height);
+	// Zooming a zoomed window puts it back where it was.
+	if (fFrame == zoomed && fUnzoomed.IsValid()) {
+		*target = fUnzoomed;
+		fUnzoomed = BRect();
+	} else {
+		*target = zoomed;
+		fUnzoomed = fFrame;
+	}
+	return true;
+}
+
+void WindowState::GetPointer(BPoint* where, uint32* buttons) const
+{
+	if (fServer)
+		fServer->GetPointer(where, buttons);
+}
+
+void WindowState::StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo)
+{
+	if (fServer)
+		fServer->StartDrag(message, screenRect, replyTo);
+}
+
+void WindowState::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+	BHandler* target)
+{
+	RemoveShortcut(key, modifiers);
+	modifiers &= B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+	fShortcuts.push_back({key, modifiers, std::unique_ptr<BMessage>(message), target});
+}
+
+void WindowState::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	modifiers &= B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+	std::erase_if(fShortcuts, [&](const Shortcut& shortcut) {
+		return shortcut.key == key && shortcut.modifiers == modifiers;
+	});
 }
 
 // Drawing.
@@ -84,7 +251,7 @@ WindowState::~WindowState()
 BRegion WindowState::VisibleRegion(const BView* view, bool withChildren) const
 {
 	BRegion region;
-	if (view->IsHidden(nullptr) && view != root)
+	if (view->IsHidden(nullptr) && view != fRoot)
 		return region;
 	BRect visible = Moved(view->Bounds(), view->OffsetInWindow());
 	for (const BView* parent = view->fParent; parent != nullptr; parent = parent->fParent)
@@ -114,7 +281,7 @@ void WindowState::RequestUpdate()
 	if (fUpdatePosted)
 		return;
 	fUpdatePosted = true;
-	window->PostMessage(kUpdateRequest);
+	fWindow->PostMessage(kUpdateRequest);
 }
 
 void WindowState::Paint(const BView* view, const std::function<void(Painter&)>& draw)
@@ -130,17 +297,17 @@ void WindowState::Paint(const BView* view, const std::function<void(Painter&)>& 
 	if (fClip.CountRects() == 0)
 		return;
 	{
-		std::lock_guard<std::mutex> lock(buffer->lock);
+		std::lock_guard<std::mutex> lock(fBuffer->lock);
 		if (!fPainterClipValid) {
-			painter.SetClipping(fClip);
+			fPainter.SetClipping(fClip);
 			fPainterClipValid = true;
 		}
-		painter.SetOrigin(view->OffsetInWindow());
-		painter.SetHighColor(view->fHighColor);
-		painter.SetLowColor(view->fLowColor);
-		painter.SetDrawingMode(view->fDrawingMode);
-		painter.SetPenSize(view->fPenSize);
-		draw(painter);
+		fPainter.SetOrigin(view->OffsetInWindow());
+		fPainter.SetHighColor(view->fHighColor);
+		fPainter.SetLowColor(view->fLowColor);
+		fPainter.SetDrawingMode(view->fDrawingMode);
+		fPainter.SetPenSize(view->fPenSize);
+		draw(fPainter);
 	}
 	if (!fInUpdate) {
 		// Drawn outside an update: it reaches the screen when the queue runs empty.
@@ -159,13 +326,13 @@ void WindowState::DrawTree(BView* view)
 		BPoint offset = view->OffsetInWindow();
 		BRect update = area.Frame().OffsetByCopy(-offset.x, -offset.y);
 		if (view->fViewColor != B_TRANSPARENT_COLOR) {
-			std::lock_guard<std::mutex> lock(buffer->lock);
-			painter.SetClipping(area);
+			std::lock_guard<std::mutex> lock(fBuffer->lock);
+			fPainter.SetClipping(area);
 			fPainterClipValid = false;
-			painter.SetOrigin(B_ORIGIN);
-			painter.SetDrawingMode(B_OP_COPY);
-			painter.SetHighColor(view->fViewColor);
-			painter.FillRect(area.Frame());
+			fPainter.SetOrigin(B_ORIGIN);
+			fPainter.SetDrawingMode(B_OP_COPY);
+			fPainter.SetHighColor(view->fViewColor);
+			fPainter.FillRect(area.Frame());
 		}
 		if (view->fFlags & B_WILL_DRAW)
 			view->Draw(update);
@@ -186,7 +353,7 @@ void WindowState::DrawTree(BView* view)
 void WindowState::Update()
 {
 	fUpdatePosted = false;
-	if (updatesDisabled > 0)
+	if (fUpdatesDisabled > 0)
 		return;
 	if (fInvalid.CountRects() > 0) {
 		// What is invalidated while drawing waits for the next update.
@@ -194,7 +361,7 @@ void WindowState::Update()
 		fInvalid.MakeEmpty();
 		fInUpdate = true;
 		GeometryChanged();
-		DrawTree(root);
+		DrawTree(fRoot);
 		fFlush.Include(&fUpdating);
 		fUpdating.MakeEmpty();
 		fInUpdate = false;
@@ -203,33 +370,39 @@ void WindowState::Update()
 	FlushNow();
 }
 
+void WindowState::EnableUpdates()
+{
+	if (fUpdatesDisabled > 0 && --fUpdatesDisabled == 0)
+		RequestUpdate();
+}
+
 void WindowState::FlushNow()
 {
 	if (fFlush.CountRects() == 0)
 		return;
-	if (server)
-		server->ContentChanged(serverId, fFlush);
+	if (fServer)
+		fServer->ContentChanged(fServerId, fFlush);
 	fFlush.MakeEmpty();
 }
 
 void WindowState::SetSize(float width, float height)
 {
-	float dx = width - frame.Width(), dy = height - frame.Height();
+	float dx = width - fFrame.Width(), dy = height - fFrame.Height();
 	if (dx == 0 && dy == 0)
 		return;
-	frame.right = frame.left + width;
-	frame.bottom = frame.top + height;
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
 	{
-		std::lock_guard<std::mutex> lock(buffer->lock);
-		buffer->pixels.Resize((int32)width + 1, (int32)height + 1,
-			PixelBuffer::Pack(root->ViewColor()));
-		painter.SetBuffer(&buffer->pixels);
+		std::lock_guard<std::mutex> lock(fBuffer->lock);
+		fBuffer->pixels.Resize((int32)width + 1, (int32)height + 1,
+			PixelBuffer::Pack(fRoot->ViewColor()));
+		fPainter.SetBuffer(&fBuffer->pixels);
 		fPainterClipValid = false;
 	}
 	GeometryChanged();
-	root->ResizeBy(dx, dy);
-	// The buffer was cut or grown: everything is drawn again.
-	Invalidate(BRegion(root->Bounds()));
+	fRoot->ResizeBy(dx, dy);
+	// The fBuffer was cut or grown: everything is drawn again.
+	Invalidate(BRegion(fRoot->Bounds()));
 }
 
 // Input.
@@ -244,7 +417,7 @@ BPoint WindowState::MessageWhere(const BMessage* message)
 
 BPoint WindowState::ForView(BMessage* message, const BView* view, BPoint windowWhere)
 {
-	// "where" is the view's, as views reading the current message expect; the window's
+	// "where" is the view's, as views reading the current message expect; the fWindow's
 	// own point stays beside it.
 	if (!message->HasPoint("be:window_where"))
 		message->AddPoint("be:window_where", windowWhere);
@@ -271,7 +444,7 @@ void WindowState::Recipients(BView* over, std::vector<BView*>* views) const
 	if (over != nullptr)
 		views->push_back(over);
 	std::vector<BView*> masked;
-	CollectMasked(root, B_POINTER_EVENTS, &masked);
+	CollectMasked(fRoot, B_POINTER_EVENTS, &masked);
 	for (BView* view : masked) {
 		if (std::find(views->begin(), views->end(), view) == views->end())
 			views->push_back(view);
@@ -281,13 +454,13 @@ void WindowState::Recipients(BView* over, std::vector<BView*>* views) const
 void WindowState::MouseDown(BMessage* message)
 {
 	BPoint where = MessageWhere(message);
-	BView* over = window->FindView(where);
-	if (capture == nullptr)
-		capture = over;
+	BView* over = fWindow->FindView(where);
+	if (fCapture == nullptr)
+		fCapture = over;
 	std::vector<BView*> views;
 	Recipients(over, &views);
 	for (BView* view : views) {
-		if (view->Window() == window)
+		if (view->Window() == fWindow)
 			view->MouseDown(ForView(message, view, where));
 	}
 }
@@ -297,16 +470,16 @@ void WindowState::MouseUp(BMessage* message)
 	BPoint where = MessageWhere(message);
 	int32 buttons = 0;
 	message->FindInt32(field::kButtons, &buttons);
-	BView* target = capture != nullptr ? capture : window->FindView(where);
+	BView* target = fCapture != nullptr ? fCapture : fWindow->FindView(where);
 	std::vector<BView*> views;
 	Recipients(target, &views);
 	if (buttons == 0) {
-		capture = nullptr;
+		fCapture = nullptr;
 		for (BView* view : views)
 			view->fMouseEventMask = 0;
 	}
 	for (BView* view : views) {
-		if (view->Window() == window)
+		if (view->Window() == fWindow)
 			view->MouseUp(ForView(message, view, where));
 	}
 }
@@ -316,13 +489,13 @@ void WindowState::MouseMoved(BMessage* message)
 	BPoint where = MessageWhere(message);
 	BMessage drag;
 	bool dragging = message->FindMessage(field::kDragMessage, &drag) == B_OK;
-	BView* over = window->FindView(where);
-	BView* previous = lastOver;
-	lastOver = over;
+	BView* over = fWindow->FindView(where);
+	BView* previous = fLastOver;
+	fLastOver = over;
 
 	std::vector<BView*> views;
-	if (capture != nullptr && !dragging) {
-		views.push_back(capture);
+	if (fCapture != nullptr && !dragging) {
+		views.push_back(fCapture);
 		Recipients(nullptr, &views);
 	} else {
 		if (previous != nullptr && previous != over)
@@ -330,7 +503,7 @@ void WindowState::MouseMoved(BMessage* message)
 		Recipients(over, &views);
 	}
 	for (BView* view : views) {
-		if (view->Window() != window)
+		if (view->Window() != fWindow)
 			continue;
 		bool was = view == previous, now = view == over;
 		uint32 transit = now ? (was ? B_INSIDE_VIEW : B_ENTERED_VIEW)
@@ -351,15 +524,15 @@ bool WindowState::KeyDown(BMessage* message)
 	if (modifiers & B_COMMAND_KEY) {
 		char key = (char)tolower((uint8)bytes[0]);
 		uint32 wanted = (uint32)modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY);
-		for (const Shortcut& shortcut : shortcuts) {
+		for (const Shortcut& shortcut : fShortcuts) {
 			if ((char)tolower((int)shortcut.key) == key && shortcut.modifiers == wanted) {
-				BHandler* target = shortcut.target != nullptr ? shortcut.target : window;
-				window->PostMessage(shortcut.message.get(), target);
+				BHandler* target = shortcut.target != nullptr ? shortcut.target : fWindow;
+				fWindow->PostMessage(shortcut.message.get(), target);
 				return true;
 			}
 		}
 		if (key == 'w') {
-			window->PostMessage(B_QUIT_REQUESTED);
+			fWindow->PostMessage(B_QUIT_REQUESTED);
 			return true;
 		}
 		if (key == 'q') {
@@ -373,20 +546,20 @@ bool WindowState::KeyDown(BMessage* message)
 		return true;
 	}
 
-	BView* target = focus;
+	BView* target = fFocus;
 	if (target == nullptr && bytes[0] == B_ENTER)
-		target = defaultButton;
+		target = fDefaultButton;
 	std::vector<BView*> views;
 	if (target != nullptr)
 		views.push_back(target);
 	std::vector<BView*> masked;
-	CollectMasked(root, B_KEYBOARD_EVENTS, &masked);
+	CollectMasked(fRoot, B_KEYBOARD_EVENTS, &masked);
 	for (BView* view : masked) {
 		if (std::find(views.begin(), views.end(), view) == views.end())
 			views.push_back(view);
 	}
 	for (BView* view : views) {
-		if (view->Window() == window)
+		if (view->Window() == fWindow)
 			view->KeyDown(bytes, length);
 	}
 	return true;
@@ -397,17 +570,17 @@ void WindowState::KeyUp(BMessage* message)
 	const char* bytes = nullptr;
 	if (message->FindString(field::kBytes, &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
 		return;
-	if (focus != nullptr)
-		focus->KeyUp(bytes, (int32)strlen(bytes));
+	if (fFocus != nullptr)
+		fFocus->KeyUp(bytes, (int32)strlen(bytes));
 }
 
 void WindowState::Navigate(bool forward)
 {
 	std::vector<BView*> views;
-	CollectNavigable(root, &views);
+	CollectNavigable(fRoot, &views);
 	if (views.empty())
 		return;
-	auto it = std::find(views.begin(), views.end(), focus);
+	auto it = std::find(views.begin(), views.end(), fFocus);
 	BView* next;
 	if (it == views.end())
 		next = forward ? views.front() : views.back();
@@ -428,37 +601,37 @@ void WindowState::Dropped(BMessage* envelope)
 	envelope->FindPoint(field::kDropOffset, &offset);
 	BMessenger replyTo;
 	envelope->FindMessenger(field::kReplyTo, &replyTo);
-	BView* view = window->FindView(point - frame.LeftTop());
+	BView* view = fWindow->FindView(point - fFrame.LeftTop());
 	drop.Delivery().dropped = true;
 	drop.Delivery().drop_point = point;
 	drop.Delivery().drop_offset = offset;
 	// Delivered as a message of its own, so that CurrentMessage() is the drop.
-	BHandler* target = view != nullptr ? (BHandler*)view : (BHandler*)window;
+	BHandler* target = view != nullptr ? (BHandler*)view : (BHandler*)fWindow;
 	BMessenger(target).SendMessage(&drop, replyTo);
 }
 
 void WindowState::Activated(bool isActive)
 {
-	active = isActive;
+	fActive = isActive;
 	std::function<void(BView*)> tell = [&](BView* view) {
 		view->WindowActivated(isActive);
 		for (BView* child = view->fFirstChild; child != nullptr; child = child->fNextSibling)
 			tell(child);
 	};
-	for (BView* child = root->fFirstChild; child != nullptr; child = child->fNextSibling)
+	for (BView* child = fRoot->fFirstChild; child != nullptr; child = child->fNextSibling)
 		tell(child);
 }
 
 void WindowState::ViewDetached(const BView* view)
 {
-	if (focus == view)
-		focus = nullptr;
-	if (lastOver == view)
-		lastOver = nullptr;
-	if (capture == view)
-		capture = nullptr;
-	if (defaultButton == view)
-		defaultButton = nullptr;
+	if (fFocus == view)
+		fFocus = nullptr;
+	if (fLastOver == view)
+		fLastOver = nullptr;
+	if (fCapture == view)
+		fCapture = nullptr;
+	if (fDefaultButton == view)
+		fDefaultButton = nullptr;
 	if (fClipView == view)
 		fClipView = nullptr;
 }

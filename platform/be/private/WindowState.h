@@ -1,7 +1,9 @@
 #pragma once
-// The window thread's half of a window: its view tree's drawing (the update cycle, clip
-// regions, handing changed pixels to the screen) and the routing of pointer and key
-// messages to views. Used with the window locked.
+// The window thread's half of a window, the client's side of the server: what the window is
+// (frame, title, look, limits, shown or hidden), its view tree's drawing (the update cycle,
+// clip regions, handing changed pixels to the screen) and the routing of pointer and key
+// messages to views. Each change of the window is told to the server here. Used with the
+// window locked.
 #include <Message.h>
 #include <Region.h>
 #include <View.h>
@@ -26,37 +28,57 @@ public:
 		window_feel feel, uint32 flags, uint32 workspaces);
 	~WindowState();
 
-	BWindow* const window;
-	BView* root;
-	std::shared_ptr<ServerLink> server;  // null without a screen
-	int32 serverId = 0;
-	std::shared_ptr<WindowBuffer> buffer;
-	Painter painter;
+	BView* Root() const { return fRoot; }
 
-	BRect frame;
-	std::string title;
-	window_look look;
-	window_feel feel;
-	uint32 flags;
-	uint32 workspaces;
-	int32 hideLevel = 1;
-	bool active = false;
-	bool minimized = false;
-	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
-	float zoomWidth = 32768, zoomHeight = 32768;
-	BRect unzoomed;  // the frame before zooming, while zoomed
+	// What the window is.
+	BRect Frame() const { return fFrame; }
+	const char* Title() const { return fTitle.c_str(); }
+	void SetTitle(const char* title);
+	window_look Look() const { return fLook; }
+	window_feel Feel() const { return fFeel; }
+	uint32 Flags() const { return fFlags; }
+	void SetFlags(uint32 flags);
+	uint32 Workspaces() const { return fWorkspaces; }
 
-	BView* focus = nullptr;
-	BView* lastOver = nullptr;   // the view the pointer was last over
-	BView* capture = nullptr;    // the view pressed in, until every button is up
-	BView* defaultButton = nullptr;  // a BButton, kept as the view it is
-	struct Shortcut {
-		uint32 key;
-		uint32 modifiers;
-		std::unique_ptr<BMessage> message;
-		BHandler* target;
-	};
-	std::vector<Shortcut> shortcuts;
+	// On the screen. Show and Hide nest; true when the window came on the screen.
+	bool Show();
+	void Hide();
+	bool IsHidden() const { return fHideLevel > 0; }
+	// Off the screen for good, as the window quits.
+	void Withdraw();
+	// False when nothing changes: a window the window list does not name is never minimised.
+	bool Minimize(bool minimize);
+	bool IsMinimized() const { return fMinimized; }
+	void Activate(bool active);
+	bool IsActive() const { return fActive; }
+	bool IsFront() const;
+
+	// Geometry; each returns false when the frame stays as it was.
+	bool MoveTo(BPoint where);
+	bool ResizeTo(float width, float height);  // within the size limits
+	void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
+	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+		float* maxHeight) const;
+	void SetZoomLimits(float maxWidth, float maxHeight);
+	// Where Zoom() puts the window: the room of the screen within the limits, or back where
+	// it was when it is zoomed already; false without a screen.
+	bool ZoomTarget(BRect* target);
+	// The server moved or resized the window.
+	void MovedOnScreen(BPoint where) { fFrame.OffsetTo(where); }
+	void SetSize(float width, float height);  // the content, from the server or ResizeTo
+
+	// The pointer and drags, through the server.
+	void GetPointer(BPoint* where, uint32* buttons) const;
+	void StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo);
+
+	// Views the window keeps track of.
+	BView* Focus() const { return fFocus; }
+	void SetFocus(BView* view) { fFocus = view; }
+	BView* LastOver() const { return fLastOver; }
+	BView* DefaultButton() const { return fDefaultButton; }  // a BButton, kept as the view it is
+	void SetDefaultButton(BView* button) { fDefaultButton = button; }
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target);
+	void RemoveShortcut(uint32 key, uint32 modifiers);
 
 	// Drawing.
 	void Invalidate(const BRegion& region);
@@ -64,12 +86,13 @@ public:
 	void Update();
 	void FlushNow();
 	bool NeedsUpdate() const { return fInvalid.CountRects() > 0; }
+	void DisableUpdates() { fUpdatesDisabled++; }
+	void EnableUpdates();
 	void Paint(const BView* view, const std::function<void(Painter&)>& draw);
 	// The part of the window a view shows (window coordinates), without its children's
 	// part unless withChildren.
 	BRegion VisibleRegion(const BView* view, bool withChildren) const;
 	void GeometryChanged() { fClipGeneration++; }
-	void SetSize(float width, float height);  // the content, from the server or ResizeTo
 
 	// Input.
 	void MouseDown(BMessage* message);
@@ -86,6 +109,13 @@ public:
 	static BPoint MessageWhere(const BMessage* message);
 
 private:
+	struct Shortcut {
+		uint32 key;
+		uint32 modifiers;
+		std::unique_ptr<BMessage> message;
+		BHandler* target;
+	};
+
 	void DrawTree(BView* view);
 	void Recipients(BView* over, std::vector<BView*>* views) const;
 	void CollectMasked(BView* view, uint32 mask, std::vector<BView*>* views) const;
@@ -93,20 +123,44 @@ private:
 	// Gives the message "where" in the view's coordinates before its hook runs.
 	static BPoint ForView(BMessage* message, const BView* view, BPoint windowWhere);
 
+	BWindow* const fWindow;
+	BView* fRoot;
+	std::shared_ptr<ServerLink> fServer;  // null without a screen
+	int32 fServerId = 0;
+	std::shared_ptr<WindowBuffer> fBuffer;
+	Painter fPainter;
+
+	BRect fFrame;
+	std::string fTitle;
+	window_look fLook;
+	window_feel fFeel;
+	uint32 fFlags;
+	uint32 fWorkspaces;
+	int32 fHideLevel = 1;
+	bool fActive = false;
+	bool fMinimized = false;
+	float fMinWidth = 0, fMaxWidth = 32768, fMinHeight = 0, fMaxHeight = 32768;
+	float fZoomWidth = 32768, fZoomHeight = 32768;
+	BRect fUnzoomed;  // the frame before zooming, while zoomed
+
+	BView* fFocus = nullptr;
+	BView* fLastOver = nullptr;       // the view the pointer was last over
+	BView* fCapture = nullptr;        // the view pressed in, until every button is up
+	BView* fDefaultButton = nullptr;
+	std::vector<Shortcut> fShortcuts;
+
 	BRegion fInvalid;
 	BRegion fUpdating;  // what the update under way draws
 	BRegion fFlush;
 	bool fInUpdate = false;
 	bool fUpdatePosted = false;
+	int32 fUpdatesDisabled = 0;
 
 	uint64 fClipGeneration = 1;
 	const BView* fClipView = nullptr;
 	uint64 fClipViewGeneration = 0;
 	BRegion fClip;
 	bool fPainterClipValid = false;
-
-public:
-	int32 updatesDisabled = 0;
 };
 
 }  // namespace BPrivate
