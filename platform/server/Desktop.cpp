@@ -151,7 +151,7 @@ BRect Desktop::ZoomRoom() const
 	return room;
 }
 
-bool Desktop::CanMinimize(window_feel feel) const
+bool ServerLink::CanMinimize(window_feel feel)
 {
 	return WindowList::Names(feel);
 }

@@ -49,7 +49,6 @@ public:
 	void RemoveWindow(int32 id) override;
 	BRect ShowWindow(int32 id) override;
 	void HideWindow(int32 id) override;
-	bool CanMinimize(window_feel feel) const override;
 	void MinimizeWindow(int32 id, bool minimize) override;
 	void SetWindowFrame(int32 id, BRect frame) override;
 	void SetWindowTitle(int32 id, const char* title) override;

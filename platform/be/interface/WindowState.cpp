@@ -95,17 +95,16 @@ void WindowState::SetFlags(uint32 flags)
 		fServer->SetWindowLook(fServerId, fLook, fFeel, fFlags);
 }
 
-bool WindowState::Show()
+void WindowState::Show()
 {
 	bool wasHidden = IsHidden();
 	fHideLevel--;
 	if (!wasHidden || IsHidden())
-		return false;
+		return;
 	if (fServer)
 		fFrame = fServer->ShowWindow(fServerId);
 	GeometryChanged();
 	fRoot->Invalidate();
-	return true;
 }
 
 void WindowState::Hide()
@@ -122,15 +121,14 @@ void WindowState::Withdraw()
 		fServer->HideWindow(fServerId);
 }
 
-bool WindowState::Minimize(bool minimize)
+void WindowState::Minimize(bool minimize)
 {
 	// Only a window the window list names can be minimised, so that none is lost.
-	if (minimize == fMinimized || (minimize && !(fServer && fServer->CanMinimize(fFeel))))
-		return false;
+	if (minimize == fMinimized || (minimize && !ServerLink::CanMinimize(fFeel)))
+		return;
 	fMinimized = minimize;
 	if (fServer)
 		fServer->MinimizeWindow(fServerId, minimize);
-	return true;
 }
 
 void WindowState::Activate(bool active)

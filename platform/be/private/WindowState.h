@@ -40,14 +40,14 @@ public:
 	void SetFlags(uint32 flags);
 	uint32 Workspaces() const { return fWorkspaces; }
 
-	// On the screen. Show and Hide nest; true when the window came on the screen.
-	bool Show();
+	// On the screen. Show and Hide nest.
+	void Show();
 	void Hide();
 	bool IsHidden() const { return fHideLevel > 0; }
 	// Off the screen for good, as the window quits.
 	void Withdraw();
-	// False when nothing changes: a window the window list does not name is never minimised.
-	bool Minimize(bool minimize);
+	// A window the window list does not name is never minimised.
+	void Minimize(bool minimize);
 	bool IsMinimized() const { return fMinimized; }
 	void Activate(bool active);
 	bool IsActive() const { return fActive; }

@@ -31,6 +31,8 @@ class ServerLink {
 public:
 	// The screen of the running application, or null when it has none.
 	static std::shared_ptr<ServerLink> Current();
+	// Only windows the window list names can be minimised, so that none is lost.
+	static bool CanMinimize(window_feel feel);
 
 	virtual ~ServerLink() = default;
 
@@ -46,8 +48,6 @@ public:
 	// Returns the frame, moved only when the window's tab would be out of reach.
 	virtual BRect ShowWindow(int32 id) = 0;
 	virtual void HideWindow(int32 id) = 0;
-	// Only windows the window list names can be minimised, so that none is lost.
-	virtual bool CanMinimize(window_feel feel) const = 0;
 	// A minimised window stays named in the window list; shown again, it is activated.
 	virtual void MinimizeWindow(int32 id, bool minimize) = 0;
 	virtual void SetWindowFrame(int32 id, BRect frame) = 0;
