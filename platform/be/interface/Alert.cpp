@@ -21,6 +21,7 @@
 #include "ControlSupport.h"
 #include "EventDelivery.h"
 #include "QuitRequest.h"
+#include "ServerProtocol.h"
 
 #include <algorithm>
 #include <cctype>
@@ -334,8 +335,8 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 	if (message->what == B_KEY_DOWN) {
 		const char* bytes = NULL;
 		int32 mods = 0;
-		message->FindInt32("modifiers", &mods);
-		if (message->FindString("bytes", &bytes) == B_OK && bytes[0] != '\0'
+		message->FindInt32(BPrivate::field::kModifiers, &mods);
+		if (message->FindString(BPrivate::field::kBytes, &bytes) == B_OK && bytes[0] != '\0'
 			&& bytes[1] == '\0') {
 			char key = (char)std::tolower((uint8)bytes[0]);
 			// Not closable, so Command-W does not close it.

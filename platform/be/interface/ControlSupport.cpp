@@ -5,6 +5,8 @@
 #include <View.h>
 #include <Window.h>
 
+#include "ServerProtocol.h"
+
 #include <algorithm>
 
 namespace BPrivate {
@@ -28,7 +30,7 @@ uint32 current_modifiers(const BView* view)
 {
 	int32 mods = 0;
 	const BMessage* message = current_message(view);
-	if (message != NULL && message->FindInt32("modifiers", &mods) == B_OK)
+	if (message != NULL && message->FindInt32(field::kModifiers, &mods) == B_OK)
 		return (uint32)mods;
 	return modifiers();
 }
@@ -38,7 +40,7 @@ int32 current_clicks(const BView* view)
 	int32 clicks = 1;
 	const BMessage* message = current_message(view);
 	if (message == NULL || message->what != B_MOUSE_DOWN
-		|| message->FindInt32("clicks", &clicks) != B_OK)
+		|| message->FindInt32(field::kClicks, &clicks) != B_OK)
 		return 1;
 	return clicks;
 }
