@@ -503,11 +503,11 @@ TEST_F(AppTest, TheWindowAndTheApplicationApplyColoursOneCallAtATime)
 	EXPECT_EQ(read_whole(home->ScriptPath()), "#!/bin/sh\n" + lines.back());
 }
 
-// The built executable, beside this test in the build folder.
+// A file of the build folder that holds this test (in tests/program/).
 std::string built(const char* relative)
 {
 	return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path()
-		/ relative).string();
+		.parent_path() / relative).string();
 }
 
 std::string output_of(const std::string& command)
