@@ -14,9 +14,8 @@
 #include <filesystem>
 #include <set>
 
-#include "MColorPopup.h"
 #include "OddFiles.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 extern char** environ;
 
@@ -50,42 +49,8 @@ bool well_formed(const std::string& line)
 	return line == tool_line(colors);
 }
 
-class AppTest : public ::testing::Test {
+class AppTest : public ProgramTest {
 protected:
-	void MakeHome(HomeLayout layout = {}) { home = std::make_unique<TestHome>(layout); }
-
-	void StoreSettings(const TMGUIPrefs& prefs)
-	{
-		write_message(home->SettingsPath(), prefs_message(prefs, true));
-	}
-
-	// A start with these settings, which raises no alert.
-	void StartWith(const TMGUIPrefs& settings)
-	{
-		MakeHome();
-		StoreSettings(settings);
-		run = std::make_unique<ProgramRun>();
-		ASSERT_TRUE(run->Started());
-		ASSERT_TRUE(headless::wait_until_idle());
-	}
-
-	void TearDown() override
-	{
-		run.reset();
-		home.reset();
-	}
-
-	// What the six swatches show, read under the window's lock.
-	TMGUIPrefs Swatches()
-	{
-		return run->WithRecords([](TMGUIApp* app) {
-			TMGUIPrefs shown;
-			for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
-				shown.ColorAt(slot) = app->window->color_popups[slot]->Color();
-			return shown;
-		});
-	}
-
 	// Posts a message to the application and waits until it has been handled.
 	void Send(BMessage message)
 	{
@@ -106,13 +71,8 @@ protected:
 	// Sets colour slot 0 of the current preferences only, as an unapplied change.
 	void ChangeWithoutApply(rgb_color color)
 	{
-		run->WithRecords([&](TMGUIApp* app) { return app->prefs.active_tab_color = color; });
+		run->Locked([&](TMGUIApp* app) { return app->prefs.active_tab_color = color; });
 	}
-
-	StandInTools& Tools() { return home->Tools(); }
-
-	std::unique_ptr<TestHome> home;
-	std::unique_ptr<ProgramRun> run;
 };
 
 TEST_F(AppTest, TheFirstStartReportsTheMissingSettingsBeforeTheWindow)
@@ -254,7 +214,7 @@ TEST_F(AppTest, TheSettingsWrittenAtTheEndHoldTheAppliedColoursAndTheLastFrame)
 	const TMGUIPrefs stored = stored_prefs();
 	StartWith(stored);
 	ChangeWithoutApply({1, 1, 1, 1});
-	run->WithRecords([](TMGUIApp* app) {
+	run->Locked([](TMGUIApp* app) {
 		app->window->MoveTo(200, 150);
 		return 0;
 	});
