@@ -57,20 +57,9 @@ protected:
 		return run->Locked([&](TMGUIApp*) { return f(Window()); });
 	}
 
-	BRect OnScreen(BView* view)
-	{
-		return Locked([&](TMGUIWindow*) { return view->ConvertToScreen(view->Bounds()); });
-	}
-
 	BRect SwatchOnScreen(int32 slot)
 	{
 		return OnScreen(Locked([&](TMGUIWindow* w) { return (BView*)w->color_popups[slot]; }));
-	}
-
-	void Click(BPoint where)
-	{
-		headless::click(where);
-		ASSERT_TRUE(headless::wait_until_idle());
 	}
 
 	void ClickButton(MButton* button) { Click(center(OnScreen(button))); }

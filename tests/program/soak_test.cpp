@@ -85,17 +85,6 @@ protected:
 		StartWith(stored);
 	}
 
-	BRect OnScreen(BView* view)
-	{
-		return run->Locked([&](TMGUIApp*) { return view->ConvertToScreen(view->Bounds()); });
-	}
-
-	void Click(BPoint where)
-	{
-		headless::click(where);
-		ASSERT_TRUE(headless::wait_until_idle());
-	}
-
 	// Brings the picker to the front, presses on the ramp at x and moves the pointer one pixel at a time, turning at
 	// either end, until count changes are made; every step changes the red level.
 	// Returns where it stopped. after(i) runs once change i has been applied.

@@ -55,6 +55,18 @@ protected:
 		});
 	}
 
+	// Where a view of the program is on the screen, read under the window's lock.
+	BRect OnScreen(BView* view)
+	{
+		return run->Locked([&](TMGUIApp*) { return view->ConvertToScreen(view->Bounds()); });
+	}
+
+	void Click(BPoint where)
+	{
+		headless::click(where);
+		ASSERT_TRUE(headless::wait_until_idle());
+	}
+
 	StandInTools& Tools() { return home->Tools(); }
 
 	std::unique_ptr<TestHome> home;
