@@ -135,12 +135,12 @@ public:
 
 	MColorPopup* Swatch()
 	{
-		return fRun->WithRecords([](TMGUIApp* app) { return app->window->color_popups[0]; });
+		return fRun->Locked([](TMGUIApp* app) { return app->window->color_popups[0]; });
 	}
 
 	BRect SwatchOnScreen()
 	{
-		return fRun->WithRecords([](TMGUIApp* app) {
+		return fRun->Locked([](TMGUIApp* app) {
 			BView* swatch = app->window->color_popups[0];
 			return swatch->ConvertToScreen(swatch->Bounds());
 		});
@@ -153,12 +153,6 @@ public:
 		report.AddInt32("be:value",
 			int32((uint32)color.red << 24 | (uint32)color.green << 16 | (uint32)color.blue << 8));
 		return BMessenger(Swatch()).SendMessage(&report) == B_OK;
-	}
-
-	static bool showing(const char* title)
-	{
-		headless::window_info info;
-		return headless::find_window(title, &info) && !info.hidden;
 	}
 
 	static headless::window_info ActiveWindow()

@@ -1,5 +1,5 @@
 #pragma once
-// A running application on the in-memory screen, for GUI tests: a temporary HOME (with
+// A running application on the in-memory screen, for tests on it: a temporary HOME (with
 // config/settings), the headless screen requested, and the application's loop in a
 // thread of its own. Destroying it quits the application, waits for every window to be
 // gone, and removes the temporary home, so nothing is left running.
@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <type_traits>
+
+#include "Environment.h"
+#include "Waiting.h"
 
 inline void PrintTo(const rgb_color& c, std::ostream* out)
 {
@@ -38,15 +41,11 @@ class HeadlessScreen {
 public:
 	explicit HeadlessScreen(int32 width = 1024, int32 height = 768, bool noScreen = false,
 		const char* signature = "application/x-vnd.tintmark-gui-test")
+		:
+		fHome("tm-gui"),
+		fHomeVariable("HOME", fHome.Path())
 	{
-		const char* oldHome = getenv("HOME");
-		fHadHome = oldHome != nullptr;
-		if (fHadHome)
-			fOldHome = oldHome;
-		char pattern[] = "/tmp/tm-gui-XXXXXX";
-		fHome = mkdtemp(pattern);
-		std::filesystem::create_directories(fHome + "/config/settings");
-		setenv("HOME", fHome.c_str(), 1);
+		std::filesystem::create_directories(fHome.Path() + "/config/settings");
 		headless::request(width, height, noScreen);
 		fApp = new BApplication(signature);
 		fThread = std::thread([this] { fApp->Run(); });
@@ -67,36 +66,43 @@ public:
 		delete fApp;
 		fApp = nullptr;
 		headless::clear_request();
-		if (fHadHome)
-			setenv("HOME", fOldHome.c_str(), 1);
-		else
-			unsetenv("HOME");
-		std::error_code ignored;
-		std::filesystem::remove_all(fHome, ignored);
 	}
 
 	BApplication* App() const { return fApp; }
-	const std::string& Home() const { return fHome; }
+	const std::string& Home() const { return fHome.Path(); }
 
 private:
+	TempFolder fHome;
+	ScopedVariable fHomeVariable;
 	BApplication* fApp = nullptr;
 	std::thread fThread;
-	std::string fHome;
-	std::string fOldHome;
-	bool fHadHome = false;
 };
 
-// Runs f with the looper locked, as code outside a window's thread must.
+// Runs f with the looper locked, as code outside a window's thread must. A looper that
+// cannot be locked is a failure, and f does not run.
 template <typename F>
 auto locked(BLooper* looper, F&& f)
 {
+	using Result = std::remove_cvref_t<decltype(f())>;
+	if (!looper->Lock()) {
+		ADD_FAILURE() << "the looper could not be locked";
+		if constexpr (std::is_void_v<Result>)
+			return;
+		else
+			return Result{};
+	}
 	struct Unlock {
 		BLooper* looper;
 		~Unlock() { looper->Unlock(); }
-	};
-	looper->Lock();
-	Unlock unlock{looper};
+	} unlock{looper};
 	return f();
+}
+
+// True while a window with this title is on the screen and not hidden.
+inline bool showing(const char* title)
+{
+	headless::window_info info;
+	return headless::find_window(title, &info) && !info.hidden;
 }
 
 // The frontmost window with this title, which must exist.

@@ -13,27 +13,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Environment.h"
 #include "HeadlessScreen.h"
 #include "StandInTools.h"
 #include "TMGUIApp.h"
 #include "TMGUIPrefs.h"
 #include "TMGUIWindow.h"
+#include "Waiting.h"
 
 namespace tmtest {
-
-namespace headless = BPrivate::headless;
 
 inline constexpr char kErrorTitle[] = "TintmarkGUI error";
 inline constexpr char kWindowTitle[] = "TintmarkGUI";
@@ -54,10 +53,12 @@ struct HomeLayout {
 class TestHome {
 public:
 	explicit TestHome(HomeLayout layout = {})
+		:
+		fRoot("tm-core"),
+		fHome(fRoot.Path() + "/home"),
+		fHomeVariable("HOME", fHome),
+		fTools(fRoot.Path() + "/tools")
 	{
-		char pattern[] = "/tmp/tm-core-XXXXXX";
-		fRoot = mkdtemp(pattern);
-		fHome = fRoot + "/home";
 		if (layout.home)
 			std::filesystem::create_directories(fHome);
 		if (layout.home && layout.configIsFile)
@@ -69,41 +70,23 @@ public:
 			std::filesystem::create_directories(Config() + "/settings");
 		if (folders && layout.bin)
 			std::filesystem::create_directories(Config() + "/bin");
-		const char* oldHome = getenv("HOME");
-		fHadHome = oldHome != nullptr;
-		if (fHadHome)
-			fOldHome = oldHome;
-		setenv("HOME", fHome.c_str(), 1);
-		fTools = std::make_unique<StandInTools>(fRoot + "/tools");
-	}
-
-	~TestHome()
-	{
-		fTools.reset();
-		if (fHadHome)
-			setenv("HOME", fOldHome.c_str(), 1);
-		else
-			unsetenv("HOME");
-		std::error_code ignored;
-		std::filesystem::remove_all(fRoot, ignored);
 	}
 
 	TestHome(const TestHome&) = delete;
 	TestHome& operator=(const TestHome&) = delete;
 
-	StandInTools& Tools() { return *fTools; }
-	const std::string& Root() const { return fRoot; }
+	StandInTools& Tools() { return fTools; }
+	const std::string& Root() const { return fRoot.Path(); }
 	const std::string& Home() const { return fHome; }
 	std::string Config() const { return fHome + "/config"; }
 	std::string SettingsPath() const { return Config() + "/settings/" + kSettingsName; }
 	std::string ScriptPath() const { return Config() + "/bin/SetTintmarkColors.sh"; }
 
 private:
-	std::string fRoot;
+	TempFolder fRoot;
 	std::string fHome;
-	std::string fOldHome;
-	bool fHadHome = false;
-	std::unique_ptr<StandInTools> fTools;
+	ScopedVariable fHomeVariable;
+	StandInTools fTools;
 };
 
 inline entry_ref ref_for(const std::string& path)
@@ -211,24 +194,9 @@ inline std::string tool_line(const TMGUIPrefs& prefs, const std::string& sum = k
 	return line + " -refresh\n";
 }
 
-// Waits for a condition that no screen update signals (files, other threads),
-// checking it again every few milliseconds up to the timeout.
-inline bool eventually(const std::function<bool()>& condition,
-	std::chrono::milliseconds timeout = std::chrono::seconds(20))
-{
-	auto deadline = std::chrono::steady_clock::now() + timeout;
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() > deadline)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
-	}
-	return true;
-}
-
 inline bool alert_shown()
 {
-	headless::window_info info;
-	return headless::find_window(kErrorTitle, &info) && !info.hidden;
+	return showing(kErrorTitle);
 }
 
 // The pixels of a window's content.
@@ -319,9 +287,7 @@ public:
 		:
 		fThread([this, f] {
 			f();
-			std::lock_guard<std::mutex> hold(fLock);
-			fDone = true;
-			fChanged.notify_all();
+			fDone.Open();
 		})
 	{
 	}
@@ -329,16 +295,10 @@ public:
 	~Background() { fThread.join(); }
 
 	// True when f returned within the timeout.
-	bool Finished(std::chrono::milliseconds timeout = std::chrono::seconds(20))
-	{
-		std::unique_lock<std::mutex> hold(fLock);
-		return fChanged.wait_for(hold, timeout, [this] { return fDone; });
-	}
+	bool Finished(std::chrono::milliseconds timeout = kWaitLimit) { return fDone.Wait(timeout); }
 
 private:
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	bool fDone = false;
+	Gate fDone;
 	std::thread fThread;
 };
 
@@ -351,11 +311,8 @@ public:
 		headless::request(width, height, noScreen);
 		fMain = std::make_unique<Background>([this] {
 			TMGUIApp app;
-			{
-				std::lock_guard<std::mutex> hold(fLock);
-				fApp = &app;
-				fChanged.notify_all();
-			}
+			fApp = &app;
+			fStarted.Open();
 			app.Run();
 		});
 	}
@@ -366,17 +323,9 @@ public:
 	ProgramRun& operator=(const ProgramRun&) = delete;
 
 	// True once the application object's constructor has returned.
-	bool Started(std::chrono::milliseconds timeout = std::chrono::seconds(20))
-	{
-		std::unique_lock<std::mutex> hold(fLock);
-		return fChanged.wait_for(hold, timeout, [this] { return fApp != nullptr; });
-	}
+	bool Started(std::chrono::milliseconds timeout = kWaitLimit) { return fStarted.Wait(timeout); }
 
-	TMGUIApp* App()
-	{
-		std::lock_guard<std::mutex> hold(fLock);
-		return fApp;
-	}
+	TMGUIApp* App() { return fApp; }
 
 	// Asks the application to quit, as closing the window does in the end.
 	void RequestQuit()
@@ -388,7 +337,7 @@ public:
 	}
 
 	// True once the program has ended without being asked to here.
-	bool EndsByItself(std::chrono::milliseconds timeout = std::chrono::seconds(20))
+	bool EndsByItself(std::chrono::milliseconds timeout = kWaitLimit)
 	{
 		return fMain->Finished(timeout);
 	}
@@ -420,7 +369,7 @@ public:
 
 	// Runs f on the application object under the main window's lock.
 	template <typename F>
-	auto WithRecords(F f)
+	auto Locked(F f)
 	{
 		struct Unlock {
 			bool locked;
@@ -434,13 +383,12 @@ public:
 	}
 
 	// The two records as they are now, read under the main window's lock.
-	TMGUIPrefs Current() { return WithRecords([](TMGUIApp* app) { return app->prefs; }); }
-	TMGUIPrefs Applied() { return WithRecords([](TMGUIApp* app) { return app->applied_prefs; }); }
+	TMGUIPrefs Current() { return Locked([](TMGUIApp* app) { return app->prefs; }); }
+	TMGUIPrefs Applied() { return Locked([](TMGUIApp* app) { return app->applied_prefs; }); }
 
 private:
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	TMGUIApp* fApp = nullptr;
+	Gate fStarted;
+	std::atomic<TMGUIApp*> fApp = nullptr;
 	bool fQuitRequested = false;
 	std::unique_ptr<Background> fMain;
 };

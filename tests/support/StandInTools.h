@@ -11,12 +11,13 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Environment.h"
 
 namespace tmtest {
 
@@ -57,24 +58,12 @@ class StandInTools {
 public:
 	explicit StandInTools(const std::string& dir)
 		:
-		fDir(dir)
+		fDir(dir),
+		fPathVariable("PATH", dir)
 	{
 		std::filesystem::create_directories(fDir);
-		const char* oldPath = getenv("PATH");
-		fHadPath = oldPath != nullptr;
-		if (fHadPath)
-			fOldPath = oldPath;
-		setenv("PATH", fDir.c_str(), 1);
 		SetToolStatus(0);
 		SetSumOutput(std::string(kStandInSum) + "  " + kServerPath + "\n");
-	}
-
-	~StandInTools()
-	{
-		if (fHadPath)
-			setenv("PATH", fOldPath.c_str(), 1);
-		else
-			unsetenv("PATH");
 	}
 
 	StandInTools(const StandInTools&) = delete;
@@ -165,8 +154,7 @@ private:
 	std::string fDir;
 	int fStatus = 0;
 	std::string fDuration;
-	std::string fOldPath;
-	bool fHadPath = false;
+	ScopedVariable fPathVariable;
 };
 
 }  // namespace tmtest

@@ -1,48 +1,13 @@
 #pragma once
-// Waiting helpers for messaging tests: every wait is on a condition, with a bound.
+// A looper for messaging tests, whose hooks a test sets, and what outlives it.
 #include <Looper.h>
 #include <Message.h>
 #include <OS.h>
 
 #include <atomic>
-
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
-namespace testing_support {
-
-// Generous: only a broken build ever reaches it.
-constexpr bigtime_t kWaitLimit = 10000000;
-
-// A one-way signal between threads.
-class Gate {
-public:
-	void Open()
-	{
-		std::lock_guard<std::mutex> guard(fMutex);
-		fOpen = true;
-		fChanged.notify_all();
-	}
-
-	bool Wait(bigtime_t limit = kWaitLimit)
-	{
-		std::unique_lock<std::mutex> guard(fMutex);
-		return fChanged.wait_for(guard, std::chrono::microseconds(limit), [this] { return fOpen; });
-	}
-
-	bool IsOpen()
-	{
-		std::lock_guard<std::mutex> guard(fMutex);
-		return fOpen;
-	}
-
-private:
-	std::mutex fMutex;
-	std::condition_variable fChanged;
-	bool fOpen = false;
-};
+namespace tmtest {
 
 // What outlives a looper: how and where it ended.
 struct Ending {
@@ -102,4 +67,4 @@ private:
 	Ending* fEnding;
 };
 
-}  // namespace testing_support
+}  // namespace tmtest

@@ -9,10 +9,8 @@
 #include "HeadlessScreen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace tmtest;
@@ -512,18 +510,15 @@ TEST(WindowInput, ABusyWindowSkipsMovesThatNewerOnesFollow)
 	view->Take();
 
 	// Held by the test's lock, the window's messages wait in its queue.
-	ASSERT_TRUE(window->Lock());
-	for (BPoint where : {BPoint(120, 110), BPoint(130, 110), BPoint(140, 110)})
-		headless::move_pointer(where);
-	headless::press();
-	headless::move_pointer(BPoint(150, 120));
-	headless::move_pointer(BPoint(160, 130));
-	headless::release();
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	while (!window->Holds(B_MOUSE_UP) && std::chrono::steady_clock::now() < deadline)
-		std::this_thread::yield();
-	EXPECT_TRUE(window->Holds(B_MOUSE_UP));
-	window->Unlock();
+	locked(window, [&] {
+		for (BPoint where : {BPoint(120, 110), BPoint(130, 110), BPoint(140, 110)})
+			headless::move_pointer(where);
+		headless::press();
+		headless::move_pointer(BPoint(150, 120));
+		headless::move_pointer(BPoint(160, 130));
+		headless::release();
+		EXPECT_TRUE(eventually([&] { return window->Holds(B_MOUSE_UP); }));
+	});
 	ASSERT_TRUE(headless::wait_until_idle());
 	EXPECT_EQ(view->Take(), (std::vector<Event>{{"moved", BPoint(40, 10), B_INSIDE_VIEW},
 		{"down", BPoint(40, 10), 1}, {"moved", BPoint(60, 30), B_INSIDE_VIEW},

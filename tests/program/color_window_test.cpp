@@ -28,12 +28,6 @@ BPoint preferred_size()
 	return BPoint(width, height);
 }
 
-bool showing(const char* title)
-{
-	headless::window_info info;
-	return headless::find_window(title, &info) && !info.hidden;
-}
-
 BColorControl* control_of(ColorWindow* picker)
 {
 	return dynamic_cast<BColorControl*>(picker->FindView("ColorControl"));

@@ -9,8 +9,6 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include <MessagingHelpers.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,8 +16,10 @@
 #include <thread>
 #include <vector>
 
-using testing_support::Gate;
-using testing_support::kWaitLimit;
+#include "Waiting.h"
+
+using tmtest::Gate;
+using tmtest::kWaitLimitMicros;
 
 namespace {
 
@@ -109,11 +109,11 @@ TEST_P(QueueCapacityTimeout, ASendToAFullQueueFailsAsTheBeApiSays)
 	BMessage reply;
 	BMessenger target(looper);
 	status_t status = GetParam().synchronous
-		? target.SendMessage(&message, &reply, GetParam().timeout, kWaitLimit)
+		? target.SendMessage(&message, &reply, GetParam().timeout, kWaitLimitMicros)
 		: target.SendMessage(&message, (BHandler*)NULL, GetParam().timeout);
 	EXPECT_EQ(status, GetParam().expected);
 	looper->Release();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	EXPECT_EQ(looper->Received().size(), size_t(kCapacity)) << "what failed was queued anyway";
 	quit(looper);
 }
@@ -150,7 +150,7 @@ TEST(QueueCapacity, SendersWaitForRoomAndNothingIsLostOrReordered)
 	looper->Release();
 	for (std::thread& sender : senders)
 		sender.join();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	std::vector<std::pair<uint32, int32>> received = looper->Received();
 	ASSERT_EQ(received.size(), size_t(kSenders * kPerSender) + probes);
@@ -182,7 +182,7 @@ TEST(QueueCapacity, NoOneWaitsForRoomThatOnlyItCouldMake)
 		};
 		ASSERT_GE(looper->Run(), 0);
 		ASSERT_EQ(looper->PostMessage(kHold + 1), B_OK);
-		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 		EXPECT_EQ(handled.load(), kMany);
 		quit(looper);
 	}
@@ -194,7 +194,7 @@ TEST(QueueCapacity, NoOneWaitsForRoomThatOnlyItCouldMake)
 		for (int32 i = 0; i < kMany; i++)
 			ASSERT_EQ(looper->Post(kTick, i), B_OK);
 		looper->Unlock();
-		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 		EXPECT_EQ(looper->Received().size(), size_t(kMany));
 		quit(looper);
 	}
@@ -232,7 +232,7 @@ TEST(QueueCapacity, NoOneWaitsForRoomThatOnlyItCouldMake)
 		ASSERT_GE(b->Run(), 0);
 		ASSERT_EQ(a->PostMessage(kHold + 1), B_OK);
 		ASSERT_EQ(b->PostMessage(kHold + 1), B_OK);
-		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 		EXPECT_EQ(handled.load(), 2 * kMany);
 		quit(a);
 		quit(b);
@@ -255,7 +255,7 @@ TEST(QueueCapacity, TheServerNeverWaitsAndMergesMovesIntoAFullQueue)
 		ASSERT_EQ(BPrivate::deliver_event(BMessenger(looper), message), B_OK);
 	}
 	looper->Release();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	std::vector<std::pair<uint32, int32>> expected = {{B_MOUSE_MOVED, 1}, {B_MOUSE_MOVED, 2},
 		{B_MOUSE_DOWN, 3}, {B_MOUSE_MOVED, 7}, {B_MOUSE_UP, 8}, {B_KEY_DOWN, 9}, {B_KEY_UP, 10},
 		{B_MOUSE_MOVED, 12}};

@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "MColorPopup.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 namespace {
 
@@ -40,12 +39,6 @@ void expect_minimax(const minimax& m, float minX, float minY, float maxX, float 
 	EXPECT_FLOAT_EQ(m.weight, weight) << what;
 }
 
-bool showing(const char* title)
-{
-	headless::window_info info;
-	return headless::find_window(title, &info) && !info.hidden;
-}
-
 size_t windows_titled(const char* title)
 {
 	size_t count = 0;
@@ -54,56 +47,19 @@ size_t windows_titled(const char* title)
 	return count;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ProgramTest {
 protected:
-	// A run that starts with these settings, so that no alert comes up.
-	void Start(const TMGUIPrefs& settings = stored_prefs())
-	{
-		home = std::make_unique<TestHome>();
-		write_message(home->SettingsPath(), prefs_message(settings, true));
-		run = std::make_unique<ProgramRun>();
-		ASSERT_TRUE(run->Started());
-		ASSERT_TRUE(headless::wait_until_idle());
-	}
-
-	void TearDown() override
-	{
-		run.reset();
-		home.reset();
-	}
-
 	TMGUIWindow* Window() { return run->App()->window; }
 
 	template <typename F>
 	auto Locked(F f)
 	{
-		return run->WithRecords([&](TMGUIApp*) { return f(Window()); });
-	}
-
-	TMGUIPrefs Swatches()
-	{
-		return Locked([](TMGUIWindow* window) {
-			TMGUIPrefs shown;
-			for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
-				shown.ColorAt(slot) = window->color_popups[slot]->Color();
-			return shown;
-		});
-	}
-
-	BRect OnScreen(BView* view)
-	{
-		return Locked([&](TMGUIWindow*) { return view->ConvertToScreen(view->Bounds()); });
+		return run->Locked([&](TMGUIApp*) { return f(Window()); });
 	}
 
 	BRect SwatchOnScreen(int32 slot)
 	{
 		return OnScreen(Locked([&](TMGUIWindow* w) { return (BView*)w->color_popups[slot]; }));
-	}
-
-	void Click(BPoint where)
-	{
-		headless::click(where);
-		ASSERT_TRUE(headless::wait_until_idle());
 	}
 
 	void ClickButton(MButton* button) { Click(center(OnScreen(button))); }
@@ -152,11 +108,6 @@ protected:
 		headless::key("\n", 0x47);
 		ASSERT_TRUE(headless::wait_until_idle());
 	}
-
-	StandInTools& Tools() { return home->Tools(); }
-
-	std::unique_ptr<TestHome> home;
-	std::unique_ptr<ProgramRun> run;
 };
 
 }  // namespace
@@ -164,7 +115,7 @@ protected:
 TEST_F(MainWindowTest, BuildsTheTreeOfRowsAndButtonsAtTheFrameGiven)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	headless::window_info info = window_named(kWindowTitle);
 	EXPECT_EQ(info.frame, stored.win_frame);
 	EXPECT_FALSE(info.zoom_box.IsValid());
@@ -269,7 +220,7 @@ TEST_F(MainWindowTest, BuildsTheTreeOfRowsAndButtonsAtTheFrameGiven)
 TEST_F(MainWindowTest, EachButtonDeliversItsOwnCommand)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	const rgb_color changed = {9, 8, 7, 6};
 	ChangeSlot(0, changed);
 	ASSERT_EQ(Tools().ToolRuns(), 2u);
@@ -301,7 +252,7 @@ TEST_F(MainWindowTest, EachButtonDeliversItsOwnCommand)
 TEST_F(MainWindowTest, AColourPickedInRowNChangesSlotNAndIsApplied)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	TMGUIPrefs expected = stored;
 	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++) {
 		SCOPED_TRACE(kLabels[slot]);
@@ -321,7 +272,7 @@ TEST_F(MainWindowTest, AColourPickedInRowNChangesSlotNAndIsApplied)
 TEST_F(MainWindowTest, AColourTypedInAPickerIsAppliedOnceAsARampClickIs)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	Click(center(SwatchOnScreen(0)));
 	ASSERT_TRUE(headless::wait_for([] { return showing("Active Tab"); }));
 	ASSERT_TRUE(window_named("Active Tab").active);
@@ -350,7 +301,7 @@ TEST_F(MainWindowTest, AColourTypedInAPickerIsAppliedOnceAsARampClickIs)
 TEST_F(MainWindowTest, AColourChangeTakesAllFourBytesOfRGBColorOrNothing)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	ChangeSlot(2, {10, 20, 30, 40});
 	TMGUIPrefs expected = stored;
 	expected.active_border_color = {10, 20, 30, 40};
@@ -379,7 +330,7 @@ TEST_F(MainWindowTest, AColourChangeTakesAllFourBytesOfRGBColorOrNothing)
 TEST_F(MainWindowTest, DefaultsApplyRevertFollowTheRuleTable)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	ChangeSlot(5, {1, 2, 3, 4});
 	const TMGUIPrefs changed = run->Current();
 
@@ -420,7 +371,7 @@ TEST_F(MainWindowTest, DefaultsApplyRevertFollowTheRuleTable)
 TEST_F(MainWindowTest, LoadColorsShowsOnePanelWhoseFileIsLoadedAndCanBeReverted)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	EXPECT_EQ(OpenPanel(), nullptr);
 	EXPECT_EQ(SavePanel(), nullptr);
 
@@ -459,7 +410,7 @@ TEST_F(MainWindowTest, LoadColorsShowsOnePanelWhoseFileIsLoadedAndCanBeReverted)
 
 TEST_F(MainWindowTest, SaveColorsWritesTheCurrentColoursToTheNameTyped)
 {
-	Start();
+	StartWith(stored_prefs());
 	ChangeSlot(4, {44, 55, 66, 77});
 	const TMGUIPrefs current = run->Current();
 	ClickButton(Window()->save_button);
@@ -482,7 +433,7 @@ TEST_F(MainWindowTest, SaveColorsWritesTheCurrentColoursToTheNameTyped)
 // off the screen; only a picker whose tab would be out of reach moves, just far enough.
 TEST_F(MainWindowTest, APickerNearTheScreenEdgeOpensBesideItsSwatch)
 {
-	Start();
+	StartWith(stored_prefs());
 	const BRect screen(0, 0, 1023, 767);
 	const BRect editor = window_named(kWindowTitle).frame;
 	struct Case {
@@ -528,7 +479,7 @@ TEST_F(MainWindowTest, APickerNearTheScreenEdgeOpensBesideItsSwatch)
 TEST_F(MainWindowTest, ClosingReturnsToTheAppliedColoursAndRecordsTheFrame)
 {
 	const TMGUIPrefs stored = stored_prefs();
-	Start(stored);
+	StartWith(stored);
 	ChangeSlot(0, {1, 1, 1, 1});
 	PickInSwatch(3, {2, 2, 2, 2});
 	ASSERT_EQ(Tools().ToolRuns(), 3u);

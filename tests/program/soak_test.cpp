@@ -14,8 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "MColorPopup.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 namespace {
 
@@ -77,27 +76,13 @@ struct RedRamp {
 	}
 };
 
-class SoakTest : public ::testing::Test {
+class SoakTest : public ProgramTest {
 protected:
 	void SetUp() override
 	{
 		stored = default_prefs();
 		stored.win_frame = BRect(40, 60, 300, 320);
-		write_message(home.SettingsPath(), prefs_message(stored, true));
-		run = std::make_unique<ProgramRun>();
-		ASSERT_TRUE(run->Started());
-		ASSERT_TRUE(headless::wait_until_idle());
-	}
-
-	BRect OnScreen(BView* view)
-	{
-		return run->WithRecords([&](TMGUIApp*) { return view->ConvertToScreen(view->Bounds()); });
-	}
-
-	void Click(BPoint where)
-	{
-		headless::click(where);
-		ASSERT_TRUE(headless::wait_until_idle());
+		StartWith(stored);
 	}
 
 	// Brings the picker to the front, presses on the ramp at x and moves the pointer one pixel at a time, turning at
@@ -129,16 +114,14 @@ protected:
 		return Sweep(x, direction, count, [](int) {});
 	}
 
-	TestHome home;
 	TMGUIPrefs stored;
-	std::unique_ptr<ProgramRun> run;
 	std::unique_ptr<RedRamp> ramp;
 };
 
 TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheAppliedColours)
 {
 	TMGUIWindow* window = run->App()->window;
-	BRect swatch = OnScreen(run->WithRecords([&](TMGUIApp*) {
+	BRect swatch = OnScreen(run->Locked([&](TMGUIApp*) {
 		return (BView*)window->color_popups[0];
 	}));
 	Click(center(swatch));
@@ -157,8 +140,8 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 		if (i == kChanges)
 			residentLate = resident_kb();
 	});
-	ASSERT_EQ(home.Tools().ToolRuns(), 1u + kChanges) << "one tool run per change";
-	EXPECT_NE(home.Tools().LastToolLine(), tool_line(stored));
+	ASSERT_EQ(Tools().ToolRuns(), 1u + kChanges) << "one tool run per change";
+	EXPECT_NE(Tools().LastToolLine(), tool_line(stored));
 	RecordProperty("resident_kb_early", std::to_string(residentEarly));
 	RecordProperty("resident_kb_late", std::to_string(residentLate));
 	if (kCheckMemory) {
@@ -169,7 +152,7 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 
 	// Revert returns to the stored colours, which the open picker follows.
 	Click(center(OnScreen(window->revert_button)));
-	EXPECT_EQ(home.Tools().LastToolLine(), tool_line(stored));
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(stored));
 	EXPECT_TRUE(same_prefs(run->Current(), stored));
 
 	// All the way left: red 0, which is applied.
@@ -178,7 +161,7 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 	EXPECT_EQ(x, ramp->left);
 	TMGUIPrefs applied = stored;
 	applied.active_tab_color.red = 0;
-	EXPECT_EQ(home.Tools().LastToolLine(), tool_line(applied));
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(applied));
 	Click(center(OnScreen(window->apply_button)));
 	EXPECT_TRUE(same_prefs(run->Applied(), applied));
 
@@ -186,19 +169,19 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 	Sweep(ramp->left, 1, across / 2);
 	TMGUIPrefs current = run->Current();
 	EXPECT_FALSE(same_prefs(current, applied));
-	EXPECT_EQ(home.Tools().LastToolLine(), tool_line(current));
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(current));
 
 	Click(center(window_named(kWindowTitle).close_box));
 	run->Quit();
 	run.reset();
 
 	const size_t runs = 1 + kChanges + 1 + across + across / 2 + 1;
-	EXPECT_EQ(home.Tools().ToolRuns(), runs);
-	EXPECT_EQ(home.Tools().LastToolLine(), tool_line(applied)) << "closing applies the applied";
-	EXPECT_EQ(read_whole(home.ScriptPath()), "#!/bin/sh\n" + tool_line(applied));
+	EXPECT_EQ(Tools().ToolRuns(), runs);
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(applied)) << "closing applies the applied";
+	EXPECT_EQ(read_whole(home->ScriptPath()), "#!/bin/sh\n" + tool_line(applied));
 	TMGUIPrefs saved;
 	bool hasFrame = false;
-	ASSERT_TRUE(read_prefs_file(home.SettingsPath(), &saved, &hasFrame));
+	ASSERT_TRUE(read_prefs_file(home->SettingsPath(), &saved, &hasFrame));
 	EXPECT_TRUE(hasFrame);
 	EXPECT_TRUE(same_prefs(saved, applied));
 	EXPECT_EQ(saved.win_frame, stored.win_frame);
@@ -206,7 +189,7 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 
 TEST_F(SoakTest, AFloodOfPickerReportsIsHeldBackByTheEditorsQueueAndEveryOneIsApplied)
 {
-	BMessenger swatch = run->WithRecords([](TMGUIApp* app) {
+	BMessenger swatch = run->Locked([](TMGUIApp* app) {
 		return BMessenger(app->window->color_popups[0]);
 	});
 	// The sender may be ahead of the tool by what the queue holds: each report and the
@@ -220,7 +203,7 @@ TEST_F(SoakTest, AFloodOfPickerReportsIsHeldBackByTheEditorsQueueAndEveryOneIsAp
 			report.AddInt32("be:value", int32(uint32(i % 256) << 24));
 			EXPECT_EQ(swatch.SendMessage(&report), B_OK);
 			if (i % 50 == 0) {
-				size_t applied = home.Tools().ToolRuns() - 1;
+				size_t applied = Tools().ToolRuns() - 1;
 				furthestAhead = std::max(furthestAhead, size_t(i) - std::min(applied, size_t(i)));
 			}
 			if (i == kChanges / 4)
@@ -232,11 +215,11 @@ TEST_F(SoakTest, AFloodOfPickerReportsIsHeldBackByTheEditorsQueueAndEveryOneIsAp
 	ASSERT_TRUE(headless::wait_until_idle());
 
 	EXPECT_LE(furthestAhead, kBound) << "the editor's queue grew without bound";
-	ASSERT_EQ(home.Tools().ToolRuns(), 1u + kChanges) << "one tool run per report";
+	ASSERT_EQ(Tools().ToolRuns(), 1u + kChanges) << "one tool run per report";
 	// A report sets red, green and blue; alpha stays.
 	TMGUIPrefs last = stored;
 	last.active_tab_color = {uint8(kChanges % 256), 0, 0, stored.active_tab_color.alpha};
-	EXPECT_EQ(home.Tools().LastToolLine(), tool_line(last));
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(last));
 	RecordProperty("flood_furthest_ahead", std::to_string(furthestAhead));
 	RecordProperty("flood_resident_kb_early", std::to_string(residentEarly));
 	RecordProperty("flood_resident_kb_late", std::to_string(residentLate));

@@ -8,8 +8,6 @@
 #include <Messenger.h>
 #include <OS.h>
 
-#include <MessagingHelpers.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,9 +17,12 @@
 #include <thread>
 #include <vector>
 
-using testing_support::Ending;
-using testing_support::kWaitLimit;
-using testing_support::TestLooper;
+#include "TestLooper.h"
+#include "Waiting.h"
+
+using tmtest::Ending;
+using tmtest::kWaitLimitMicros;
+using tmtest::TestLooper;
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
 
 	void TearDown() override
 	{
-		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+		ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 		if (!ending.destroyed) {
 			ASSERT_TRUE(looper->Lock());
 			looper->Quit();
@@ -177,7 +178,7 @@ TEST_F(MessengerTest, SendingToADeletedHandlerFailsAndTouchesNothing)
 	BLooper* targetLooper = NULL;
 	EXPECT_EQ(messenger.Target(&targetLooper), nullptr);
 	EXPECT_EQ(targetLooper, looper);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_TRUE(looperReceived.empty());
 	looper->Unlock();
@@ -208,7 +209,7 @@ TEST_F(MessengerTest, SendingToALooperThatQuitFailsAndTouchesNothing)
 	EXPECT_EQ(status, B_BAD_VALUE);
 	EXPECT_FALSE(late.LockTarget());
 	EXPECT_TRUE(handler->received.empty());
-	EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 }
 
 TEST_F(MessengerTest, TokensRebuildTheSameMessengerAlsoThroughAMessageField)
@@ -226,7 +227,7 @@ TEST_F(MessengerTest, TokensRebuildTheSameMessengerAlsoThroughAMessageField)
 	ASSERT_EQ(carrier.FindMessenger("target", &found), B_OK);
 	EXPECT_EQ(found, original);
 	ASSERT_EQ(found.SendMessage('via_'), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(handler->received, std::vector<uint32>{'via_'});
 	looper->Unlock();
@@ -242,7 +243,7 @@ TEST_F(MessengerTest, ReplyGoesToTheReplyHandlerGiven)
 
 	BMessage request('askq');
 	ASSERT_EQ(BMessenger(looper).SendMessage(&request, replyHandler), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(replies->Lock());
 	EXPECT_EQ(replyHandler->received, std::vector<uint32>{'answ'});
 	EXPECT_EQ(replyHandler->replies, 1);
@@ -309,7 +310,7 @@ TEST_P(MessengerSync, SenderGetsTheReplyOrNoReply)
 		EXPECT_EQ(echo, 7);
 	}
 	// The dispatch that made the helper is over once all is idle.
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	if (helper.joinable())
 		helper.join();
 }
@@ -336,7 +337,7 @@ TEST_F(MessengerTest, SynchronousSendThatCouldNeverBeAnsweredIsRefused)
 		ownThreadReply = reply.what;
 	};
 	ASSERT_EQ(looper->PostMessage('self'), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	// Holding the target's lock from another thread would block its dispatch just the same.
 	ASSERT_TRUE(looper->Lock());
@@ -359,7 +360,7 @@ TEST_F(MessengerTest, ReplyThatComesTooLateFindsNoMailbox)
 	EXPECT_EQ(BMessenger(looper).SendMessage(&request, &reply, B_INFINITE_TIMEOUT, 20000),
 		B_TIMED_OUT);
 	EXPECT_EQ(reply.what, uint32(B_NO_REPLY));
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	ASSERT_TRUE(looper->Lock());
 	ASSERT_NE(kept, nullptr);
@@ -439,7 +440,7 @@ TEST_F(MessengerTest, InvokerSendsItsModelOrTheMessageGiven)
 	int32 kept = 0;
 	EXPECT_EQ(invoker.Message()->FindInt32("kept", &kept), B_OK);
 
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(handler->received, (std::vector<uint32>{'modl', 'givn'}));
 	looper->Unlock();
@@ -477,7 +478,7 @@ TEST_F(MessengerTest, InvokerTargetingALooperOnlyReachesItsPreferredHandler)
 	EXPECT_EQ(invoker.Target(&targetLooper), nullptr);
 	EXPECT_EQ(targetLooper, looper);
 	EXPECT_EQ(invoker.Invoke(), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(handler->received, std::vector<uint32>{'pref'});
 	looper->Unlock();

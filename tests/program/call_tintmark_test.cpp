@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "OddFiles.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 namespace {
 
@@ -52,29 +52,22 @@ private:
 	std::vector<int> fTaken;
 };
 
-class CallTintmarkTest : public ::testing::Test {
+class CallTintmarkTest : public ProgramTest {
 protected:
 	// A run that starts quietly: a settings file with the default colours exists.
 	void Start(HomeLayout layout = {})
 	{
-		home = std::make_unique<TestHome>(layout);
+		MakeHome(layout);
 		if (layout.home && layout.config && layout.settings)
-			write_message(home->SettingsPath(), prefs_message(default_prefs(), true));
-		run = std::make_unique<ProgramRun>();
-		ASSERT_TRUE(run->Started());
-	}
-
-	void TearDown() override
-	{
-		run.reset();
-		home.reset();
+			StoreSettings(default_prefs());
+		Launch();
 	}
 
 	// Sets the current colours and applies them from a thread of the test's own,
 	// neither the main thread nor the window's.
 	void ApplyColors(const TMGUIPrefs& colors)
 	{
-		run->WithRecords([&](TMGUIApp* app) {
+		run->Locked([&](TMGUIApp* app) {
 			for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
 				app->prefs.ColorAt(slot) = colors.ColorAt(slot);
 			return 0;
@@ -92,8 +85,6 @@ protected:
 		return script.substr(shebang.size());
 	}
 
-	StandInTools& Tools() { return home->Tools(); }
-
 	// The names in a folder: nothing may be left beside the script.
 	static std::set<std::string> Names(const std::string& folder)
 	{
@@ -102,9 +93,6 @@ protected:
 			names.insert(entry.path().filename().string());
 		return names;
 	}
-
-	std::unique_ptr<TestHome> home;
-	std::unique_ptr<ProgramRun> run;
 };
 
 TEST_F(CallTintmarkTest, DefaultColoursAndTheUsualSumGiveTheExactLine)

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "OddFiles.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 namespace {
 
@@ -84,21 +84,14 @@ std::string settings_with(const std::string& fields)
 // unusual_prefs()'s Inactive Title colour, and after it what a longer item may hold.
 const std::string kInactiveTitle("\x63\x62\x61\x80", 4);
 
-class PrefsTest : public ::testing::Test {
+class PrefsTest : public ProgramTest {
 protected:
 	// A quiet start on a screen of this size (or none): the settings file holds the defaults.
 	void Start(int32 width = 1024, int32 height = 768, bool noScreen = false)
 	{
-		home = std::make_unique<TestHome>();
-		write_message(home->SettingsPath(), prefs_message(default_prefs(), true));
-		run = std::make_unique<ProgramRun>(width, height, noScreen);
-		ASSERT_TRUE(run->Started());
-	}
-
-	void TearDown() override
-	{
-		run.reset();
-		home.reset();
+		MakeHome();
+		StoreSettings(default_prefs());
+		Launch(width, height, noScreen);
 	}
 
 	std::string PathOf(const char* name) const { return home->Root() + "/" + name; }
@@ -110,9 +103,6 @@ protected:
 		Background load([&] { prefs->Load(&ref, withFrame); });
 		ASSERT_TRUE(load.Finished()) << "Load did not return (an alert?)";
 	}
-
-	std::unique_ptr<TestHome> home;
-	std::unique_ptr<ProgramRun> run;
 };
 
 TEST_F(PrefsTest, SaveThenLoadKeepsColoursAlphasAndFrame)

@@ -14,9 +14,8 @@
 #include <filesystem>
 #include <set>
 
-#include "MColorPopup.h"
 #include "OddFiles.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 using BPrivate::DecoratorColors;
 using BPrivate::save_decorator_colors;
@@ -54,42 +53,8 @@ bool well_formed(const std::string& line)
 	return line == tool_line(colors);
 }
 
-class AppTest : public ::testing::Test {
+class AppTest : public ProgramTest {
 protected:
-	void MakeHome(HomeLayout layout = {}) { home = std::make_unique<TestHome>(layout); }
-
-	void StoreSettings(const TMGUIPrefs& prefs)
-	{
-		write_message(home->SettingsPath(), prefs_message(prefs, true));
-	}
-
-	// A start with these settings, which raises no alert.
-	void StartWith(const TMGUIPrefs& settings)
-	{
-		MakeHome();
-		StoreSettings(settings);
-		run = std::make_unique<ProgramRun>();
-		ASSERT_TRUE(run->Started());
-		ASSERT_TRUE(headless::wait_until_idle());
-	}
-
-	void TearDown() override
-	{
-		run.reset();
-		home.reset();
-	}
-
-	// What the six swatches show, read under the window's lock.
-	TMGUIPrefs Swatches()
-	{
-		return run->WithRecords([](TMGUIApp* app) {
-			TMGUIPrefs shown;
-			for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
-				shown.ColorAt(slot) = app->window->color_popups[slot]->Color();
-			return shown;
-		});
-	}
-
 	// Posts a message to the application and waits until it has been handled.
 	void Send(BMessage message)
 	{
@@ -110,13 +75,8 @@ protected:
 	// Sets colour slot 0 of the current preferences only, as an unapplied change.
 	void ChangeWithoutApply(rgb_color color)
 	{
-		run->WithRecords([&](TMGUIApp* app) { return app->prefs.active_tab_color = color; });
+		run->Locked([&](TMGUIApp* app) { return app->prefs.active_tab_color = color; });
 	}
-
-	StandInTools& Tools() { return home->Tools(); }
-
-	std::unique_ptr<TestHome> home;
-	std::unique_ptr<ProgramRun> run;
 };
 
 TEST_F(AppTest, TheFirstStartReportsTheMissingSettingsBeforeTheWindow)
@@ -258,7 +218,7 @@ TEST_F(AppTest, TheSettingsWrittenAtTheEndHoldTheAppliedColoursAndTheLastFrame)
 	const TMGUIPrefs stored = stored_prefs();
 	StartWith(stored);
 	ChangeWithoutApply({1, 1, 1, 1});
-	run->WithRecords([](TMGUIApp* app) {
+	run->Locked([](TMGUIApp* app) {
 		app->window->MoveTo(200, 150);
 		return 0;
 	});
@@ -507,11 +467,11 @@ TEST_F(AppTest, TheWindowAndTheApplicationApplyColoursOneCallAtATime)
 	EXPECT_EQ(read_whole(home->ScriptPath()), "#!/bin/sh\n" + lines.back());
 }
 
-// The built executable, beside this test in the build folder.
+// A file of the build folder that holds this test (in tests/program/).
 std::string built(const char* relative)
 {
 	return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path()
-		/ relative).string();
+		.parent_path() / relative).string();
 }
 
 std::string output_of(const std::string& command)

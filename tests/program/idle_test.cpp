@@ -12,8 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "MColorPopup.h"
-#include "ProgramRun.h"
+#include "ProgramTest.h"
 
 namespace {
 
@@ -60,20 +59,18 @@ bool other_threads_asleep()
 	return true;
 }
 
-TEST(IdleTest, ASettledProgramWithAPickerOpenWakesNoThreadForTenSeconds)
+class IdleTest : public ProgramTest {};
+
+TEST_F(IdleTest, ASettledProgramWithAPickerOpenWakesNoThreadForTenSeconds)
 {
 	// Threads that are there before the program starts are not the program's, such as
 	// ThreadSanitizer's own, which wakes on a timer and starts with the first thread made.
 	std::thread([] {}).join();
 	std::map<std::string, long> foreign = switches_of_other_threads();
-	TestHome home;
 	TMGUIPrefs stored = default_prefs();
 	stored.win_frame = BRect(40, 60, 300, 320);
-	write_message(home.SettingsPath(), prefs_message(stored, true));
-	ProgramRun run;
-	ASSERT_TRUE(run.Started());
-	ASSERT_TRUE(headless::wait_until_idle());
-	BRect swatch = run.WithRecords([](TMGUIApp* app) {
+	ASSERT_NO_FATAL_FAILURE(StartWith(stored));
+	BRect swatch = run->Locked([](TMGUIApp* app) {
 		BView* view = app->window->color_popups[0];
 		return view->ConvertToScreen(view->Bounds());
 	});

@@ -10,8 +10,6 @@
 #include <OS.h>
 #include <Window.h>
 
-#include <MessagingHelpers.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,9 +23,12 @@
 #include <unistd.h>
 #include <vector>
 
-using testing_support::Ending;
-using testing_support::kWaitLimit;
-using testing_support::TestLooper;
+#include "TestLooper.h"
+#include "Waiting.h"
+
+using tmtest::Ending;
+using tmtest::kWaitLimitMicros;
+using tmtest::TestLooper;
 
 namespace {
 
@@ -104,7 +105,7 @@ protected:
 	void TearDown() override
 	{
 		EXPECT_EQ(be_app, nullptr);
-		EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+		EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	}
 
 	// Starts loopers with these names; refusers answer QuitRequested() with false.

@@ -30,6 +30,8 @@ static std::ostream& operator<<(std::ostream& out, const BRect& r)
 
 namespace {
 
+using tmtest::locked;
+
 // A layout window that records the codes of the messages it gets.
 class RecordingWindow : public MWindow {
 public:
@@ -114,9 +116,7 @@ protected:
 
 	void Resize(BWindow* window, float width, float height)
 	{
-		ASSERT_TRUE(window->Lock());
-		window->ResizeTo(width - 1, height - 1);
-		window->Unlock();
+		locked(window, [&] { window->ResizeTo(width - 1, height - 1); });
 		ASSERT_TRUE(headless::wait_until_idle());
 	}
 
@@ -154,13 +154,13 @@ TEST_F(LayoutTest, WindowLaysTheTreeOutAtEverySize)
 	for (const Case& expected : cases) {
 		SCOPED_TRACE(testing::Message() << expected.width << " x " << expected.height);
 		Resize(window, expected.width, expected.height);
-		ASSERT_TRUE(window->Lock());
-		EXPECT_EQ(window->Bounds(), BRect(0, 0, expected.width - 1, expected.height - 1));
-		EXPECT_EQ(window_rect(a), expected.a);
-		EXPECT_EQ(window_rect(b), expected.b);
-		EXPECT_EQ(window_rect(c), expected.c);
-		EXPECT_EQ(root->Frame(), window->Bounds());
-		window->Unlock();
+		locked(window, [&] {
+			EXPECT_EQ(window->Bounds(), BRect(0, 0, expected.width - 1, expected.height - 1));
+			EXPECT_EQ(window_rect(a), expected.a);
+			EXPECT_EQ(window_rect(b), expected.b);
+			EXPECT_EQ(window_rect(c), expected.c);
+			EXPECT_EQ(root->Frame(), window->Bounds());
+		});
 	}
 }
 
@@ -280,26 +280,26 @@ TEST_F(LayoutTest, WindowFromTheEmptyFrameShowsTheWholeTree)
 		new HGroup(load, gap, save, NULL), NULL);
 	RecordingWindow* window = Show(new RecordingWindow(BRect(0, 0, -1, -1), "Empty frame"), root);
 
-	ASSERT_TRUE(window->Lock());
-	minimax prefs = root->ct_mpm;
-	BRect bounds = window->Bounds();
-	EXPECT_EQ(bounds.Width() + 1, std::ceil(prefs.mini.x));
-	EXPECT_EQ(bounds.Height() + 1, std::ceil(prefs.mini.y));
-	// Two buttons of at least 75 pixels and the gap side by side.
-	EXPECT_GE(bounds.Width() + 1, 75 + 20 + 75);
-	float minWidth, maxWidth, minHeight, maxHeight;
-	window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
-	EXPECT_EQ(minWidth, bounds.Width());
-	EXPECT_EQ(minHeight, bounds.Height());
-	EXPECT_EQ(maxWidth, std::floor(prefs.maxi.x) - 1);
-	EXPECT_EQ(maxHeight, std::floor(prefs.maxi.y) - 1);
-	for (BView* view : std::vector<BView*>{label, swatch, load, gap, save}) {
-		BRect rect = window_rect(view);
-		EXPECT_TRUE(rect.IsValid()) << rect;
-		EXPECT_TRUE(bounds.Contains(rect)) << rect << " outside " << bounds;
-	}
-	BRect frame = window->Frame();
-	window->Unlock();
+	BRect frame = locked(window, [&] {
+		minimax prefs = root->ct_mpm;
+		BRect bounds = window->Bounds();
+		EXPECT_EQ(bounds.Width() + 1, std::ceil(prefs.mini.x));
+		EXPECT_EQ(bounds.Height() + 1, std::ceil(prefs.mini.y));
+		// Two buttons of at least 75 pixels and the gap side by side.
+		EXPECT_GE(bounds.Width() + 1, 75 + 20 + 75);
+		float minWidth, maxWidth, minHeight, maxHeight;
+		window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+		EXPECT_EQ(minWidth, bounds.Width());
+		EXPECT_EQ(minHeight, bounds.Height());
+		EXPECT_EQ(maxWidth, std::floor(prefs.maxi.x) - 1);
+		EXPECT_EQ(maxHeight, std::floor(prefs.maxi.y) - 1);
+		for (BView* view : std::vector<BView*>{label, swatch, load, gap, save}) {
+			BRect rect = window_rect(view);
+			EXPECT_TRUE(rect.IsValid()) << rect;
+			EXPECT_TRUE(bounds.Contains(rect)) << rect << " outside " << bounds;
+		}
+		return window->Frame();
+	});
 
 	headless::window_info info;
 	ASSERT_TRUE(headless::find_window("Empty frame", &info));
@@ -333,11 +333,11 @@ TEST_F(LayoutTest, BorderKeepsItsLineAndSpacingAroundTheChild)
 		EXPECT_EQ(prefs.maxi, prefs.mini);
 
 		RecordingWindow* window = Show(new RecordingWindow(BRect(50, 60, 49, 59)), border);
-		ASSERT_TRUE(window->Lock());
-		EXPECT_EQ(window->Bounds(), BRect(0, 0, 40 + 2 * side - 1, 30 + 2 * side - 1));
-		EXPECT_EQ(child->Frame(), rect_of(side, side, 40, 30));
-		BRect onScreen = screen_rect(border);
-		window->Unlock();
+		BRect onScreen = locked(window, [&] {
+			EXPECT_EQ(window->Bounds(), BRect(0, 0, 40 + 2 * side - 1, 30 + 2 * side - 1));
+			EXPECT_EQ(child->Frame(), rect_of(side, side, 40, 30));
+			return screen_rect(border);
+		});
 		EXPECT_EQ(headless::pixel(onScreen.left, onScreen.top + 20), test.edge);
 		if (test.style == M_ETCHED_BORDER) {
 			EXPECT_EQ(headless::pixel(onScreen.left + 1, onScreen.top + 20),
@@ -397,9 +397,8 @@ TEST_F(LayoutTest, ButtonSendsToItsTargetOrElseToTheWindow)
 	window->AddHandler(handler);
 	Show(window, new HGroup(toWindow, toHandler, NULL));
 
-	ASSERT_TRUE(window->Lock());
-	BRect first = screen_rect(toWindow), second = screen_rect(toHandler);
-	window->Unlock();
+	BRect first = locked(window, [&] { return screen_rect(toWindow); });
+	BRect second = locked(window, [&] { return screen_rect(toHandler); });
 	headless::click(BPoint((first.left + first.right) / 2, (first.top + first.bottom) / 2));
 	headless::click(BPoint((second.left + second.right) / 2, (second.top + second.bottom) / 2));
 	ASSERT_TRUE(headless::wait_until_idle());
@@ -411,9 +410,7 @@ TEST_F(LayoutTest, ButtonSendsToItsTargetOrElseToTheWindow)
 	}
 	EXPECT_EQ(windowCodes, std::vector<uint32>{'revt'});
 	EXPECT_EQ(handler->Codes(), std::vector<uint32>{'aply'});
-	ASSERT_TRUE(window->Lock());
-	window->RemoveHandler(handler);
-	window->Unlock();
+	locked(window, [&] { window->RemoveHandler(handler); });
 	delete handler;
 }
 
@@ -425,27 +422,30 @@ TEST_F(LayoutTest, ColourRowGivesTheLabelTheExtraWidth)
 	HGroup* row = new HGroup(label, fixed, NULL);
 	RecordingWindow* window = Show(new RecordingWindow(BRect(10, 40, 9, 39), "Row"), row);
 
-	ASSERT_TRUE(window->Lock());
-	font_height height;
-	label->GetFontHeight(&height);
-	minimax prefs = label->ct_mpm;
-	EXPECT_GE(prefs.mini.x, label->StringWidth("Inactive Border"));
-	EXPECT_GE(prefs.mini.y, height.ascent + height.descent);
+	minimax prefs = locked(window, [&] {
+		font_height height;
+		label->GetFontHeight(&height);
+		minimax labelPrefs = label->ct_mpm;
+		EXPECT_GE(labelPrefs.mini.x, label->StringWidth("Inactive Border"));
+		EXPECT_GE(labelPrefs.mini.y, height.ascent + height.descent);
+		return labelPrefs;
+	});
 	EXPECT_EQ(prefs.maxi, BPoint(65536, 65536));
 	int32 textWidth = (int32)prefs.mini.x, rowHeight = (int32)prefs.mini.y;
-	EXPECT_EQ(window->Bounds(), BRect(0, 0, textWidth + 40 - 1, rowHeight - 1));
-	EXPECT_EQ(window_rect(label), rect_of(0, 0, textWidth, rowHeight));
-	// The fixed view is shorter than the text: centred down the row.
-	EXPECT_EQ(window_rect(fixed), rect_of(textWidth, (rowHeight - 8) / 2, 40, 8));
-	window->Unlock();
+	locked(window, [&] {
+		EXPECT_EQ(window->Bounds(), BRect(0, 0, textWidth + 40 - 1, rowHeight - 1));
+		EXPECT_EQ(window_rect(label), rect_of(0, 0, textWidth, rowHeight));
+		// The fixed view is shorter than the text: centred down the row.
+		EXPECT_EQ(window_rect(fixed), rect_of(textWidth, (rowHeight - 8) / 2, 40, 8));
+	});
 
 	// The row's height is fixed by the fixed view's maximum and the text's minimum.
 	Resize(window, textWidth + 40 + 100, rowHeight + 50);
-	ASSERT_TRUE(window->Lock());
-	EXPECT_EQ(window->Bounds(), BRect(0, 0, textWidth + 140 - 1, rowHeight - 1));
-	EXPECT_EQ(window_rect(label), rect_of(0, 0, textWidth + 100, rowHeight));
-	EXPECT_EQ(window_rect(fixed), rect_of(textWidth + 100, (rowHeight - 8) / 2, 40, 8));
-	window->Unlock();
+	locked(window, [&] {
+		EXPECT_EQ(window->Bounds(), BRect(0, 0, textWidth + 140 - 1, rowHeight - 1));
+		EXPECT_EQ(window_rect(label), rect_of(0, 0, textWidth + 100, rowHeight));
+		EXPECT_EQ(window_rect(fixed), rect_of(textWidth + 100, (rowHeight - 8) / 2, 40, 8));
+	});
 }
 
 TEST_F(LayoutTest, RowsOfLabelsOfDifferentWidthsLineUpWhatFollows)
@@ -460,10 +460,9 @@ TEST_F(LayoutTest, RowsOfLabelsOfDifferentWidthsLineUpWhatFollows)
 		new HGroup(longLabel, second, NULL), NULL);
 	RecordingWindow* window = Show(new RecordingWindow(BRect(10, 40, 9, 39), "Rows"), root);
 
-	ASSERT_TRUE(window->Lock());
-	int32 longWidth = (int32)std::ceil(longLabel->ct_mpm.mini.x);
-	EXPECT_GT(longWidth, (int32)std::ceil(shortLabel->ct_mpm.mini.x));
-	window->Unlock();
+	int32 longWidth = locked(window, [&] { return (int32)std::ceil(longLabel->ct_mpm.mini.x); });
+	EXPECT_GT(longWidth,
+		locked(window, [&] { return (int32)std::ceil(shortLabel->ct_mpm.mini.x); }));
 
 	// From the length where the long label just fits its half on, both rows split
 	// at the middle; at an odd width the labels' share ends on half a pixel, which
@@ -471,14 +470,14 @@ TEST_F(LayoutTest, RowsOfLabelsOfDifferentWidthsLineUpWhatFollows)
 	for (int32 width : {2 * longWidth, 2 * longWidth + 101}) {
 		SCOPED_TRACE(testing::Message() << "width " << width);
 		Resize(window, width, 100);
-		ASSERT_TRUE(window->Lock());
 		int32 half = (width + 1) / 2;
-		EXPECT_EQ(window_rect(shortLabel).Width() + 1, half);
-		EXPECT_EQ(window_rect(longLabel).Width() + 1, half);
-		EXPECT_EQ(window_rect(first).left, half);
-		EXPECT_EQ(window_rect(second).left, half);
-		EXPECT_EQ(window_rect(first).right, width - 1);
-		EXPECT_EQ(window_rect(second).right, width - 1);
-		window->Unlock();
+		locked(window, [&] {
+			EXPECT_EQ(window_rect(shortLabel).Width() + 1, half);
+			EXPECT_EQ(window_rect(longLabel).Width() + 1, half);
+			EXPECT_EQ(window_rect(first).left, half);
+			EXPECT_EQ(window_rect(second).left, half);
+			EXPECT_EQ(window_rect(first).right, width - 1);
+			EXPECT_EQ(window_rect(second).right, width - 1);
+		});
 	}
 }

@@ -8,8 +8,6 @@
 #include <Messenger.h>
 #include <OS.h>
 
-#include <MessagingHelpers.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,10 +17,13 @@
 #include <thread>
 #include <vector>
 
-using testing_support::Ending;
-using testing_support::Gate;
-using testing_support::kWaitLimit;
-using testing_support::TestLooper;
+#include "TestLooper.h"
+#include "Waiting.h"
+
+using tmtest::Ending;
+using tmtest::Gate;
+using tmtest::kWaitLimitMicros;
+using tmtest::TestLooper;
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(LooperThreaded, PostsFromManyThreadsArriveAllAndInEachSendersOrder)
 	}
 	for (std::thread& sender : senders)
 		sender.join();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(failures, 0);
@@ -133,7 +134,7 @@ TEST(LooperThreaded, LockIsRecursiveTakableFromAnyThreadAndHeldWhileHandlersRun)
 	release.Open();
 	other.join();
 
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_TRUE(lockedInHandler);
 	EXPECT_EQ(handlerThread, looperThread);
@@ -162,17 +163,17 @@ TEST(LooperThreaded, LockFailsOnceTheLooperIsGoneAlsoForAThreadWaitingWhenItDies
 		dying.Wait();
 		waiterReady.Open();
 		// Blocks behind the dying handler, then learns that the looper is gone.
-		waited = messenger.LockTargetWithTimeout(kWaitLimit);
+		waited = messenger.LockTargetWithTimeout(kWaitLimitMicros);
 	});
 	waiter.join();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	EXPECT_EQ(waited.load(), B_BAD_VALUE);
 	EXPECT_TRUE(ending.destroyed);
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_FALSE(messenger.LockTarget());
 	EXPECT_EQ(lock_deleted(looper, 0), B_BAD_VALUE);
-	EXPECT_EQ(lock_deleted(looper, kWaitLimit), B_BAD_VALUE);
+	EXPECT_EQ(lock_deleted(looper, kWaitLimitMicros), B_BAD_VALUE);
 }
 
 enum class Addressed { kLooper, kHandler, kNoHandlerWithPreferred, kNoHandlerWithoutPreferred };
@@ -212,7 +213,7 @@ TEST_P(LooperRouting, MessageReachesTheHandlerItIsAddressedTo)
 			ASSERT_EQ(looper->PostMessage(&message, NULL), B_OK);
 			break;
 	}
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(log, std::vector<std::string>{routing.receiver});
@@ -258,7 +259,7 @@ TEST(LooperThreaded, MessageForAHandlerThatLeftOrDiedBeforeDispatchIsDropped)
 	EXPECT_EQ(looper->IndexOf(staying), 1);
 	EXPECT_EQ(removed->Looper(), nullptr);
 	looper->Unlock();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(log, std::vector<std::string>{"staying"});
@@ -309,7 +310,7 @@ TEST_P(LooperQuitRequest, QuitRequestedDecidesWhetherTheLooperEnds)
 	const BMessenger messenger(looper);
 
 	ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	EXPECT_EQ(ending.destroyed.load(), GetParam().agrees);
 	EXPECT_EQ(messenger.IsValid(), !GetParam().agrees);
 	if (GetParam().agrees) {
@@ -322,7 +323,7 @@ TEST_P(LooperQuitRequest, QuitRequestedDecidesWhetherTheLooperEnds)
 	looper->onMessage = [&served](BMessage*) { served = true; };
 	looper->Unlock();
 	ASSERT_EQ(messenger.SendMessage('more'), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_TRUE(served);
 	looper->Quit();
@@ -344,7 +345,7 @@ TEST(LooperThreaded, QuitInItsOwnThreadLetsTheHandlerFinishBeforeTheLooperGoes)
 	};
 	ASSERT_GE(looper->Run(), 0);
 	ASSERT_EQ(looper->PostMessage('bye!'), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	EXPECT_TRUE(aliveAfterQuit);
 	EXPECT_TRUE(ending.destroyed);
 }
@@ -363,7 +364,7 @@ TEST(LooperThreaded, LooperThatNeverRanStartsLockedByItsCreatorAndQuitDeletesItA
 	looper->Quit();
 	EXPECT_TRUE(ending.destroyed);
 	EXPECT_EQ(ending.thread, find_thread(NULL));
-	EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	EXPECT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 }
 
 TEST(LooperThreaded, IdleMeansEveryMessageAndTheWorkItHandedOnIsDone)
@@ -398,7 +399,7 @@ TEST(LooperThreaded, IdleMeansEveryMessageAndTheWorkItHandedOnIsDone)
 
 	for (int32 i = 0; i < kBurst; i++)
 		ASSERT_EQ(looper->PostMessage('work'), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	ASSERT_TRUE(looper->Lock());
 	ASSERT_TRUE(next->Lock());
@@ -421,7 +422,7 @@ TEST(LooperThreaded, QueuePeekSeesOnlyWhatIsWaiting)
 	EXPECT_TRUE(looper->HasQueued('wait'));
 	EXPECT_FALSE(looper->HasQueued('othr'));
 	looper->Unlock();
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 	EXPECT_FALSE(looper->HasQueued('wait'));
 	quit(looper);
 }
@@ -441,7 +442,7 @@ TEST(LooperThreaded, DetachedMessageOutlivesItsDispatch)
 	BMessage message('dtch');
 	message.AddString("kept", "intact");
 	ASSERT_EQ(looper->PostMessage(&message), B_OK);
-	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimit));
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
 
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_TRUE(currentWhileDispatching);

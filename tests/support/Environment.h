@@ -1,0 +1,64 @@
+#pragma once
+// A test's own surroundings, put back when it ends: an environment variable set while an
+// object lives, and a temporary folder removed with everything in it.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace tmtest {
+
+class ScopedVariable {
+public:
+	ScopedVariable(const char* name, const std::string& value)
+		:
+		fName(name)
+	{
+		const char* old = getenv(name);
+		fHadValue = old != nullptr;
+		if (fHadValue)
+			fOldValue = old;
+		setenv(name, value.c_str(), 1);
+	}
+
+	~ScopedVariable()
+	{
+		if (fHadValue)
+			setenv(fName.c_str(), fOldValue.c_str(), 1);
+		else
+			unsetenv(fName.c_str());
+	}
+
+	ScopedVariable(const ScopedVariable&) = delete;
+	ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+	std::string fName;
+	std::string fOldValue;
+	bool fHadValue = false;
+};
+
+// A new folder /tmp/PREFIX-XXXXXX.
+class TempFolder {
+public:
+	explicit TempFolder(const std::string& prefix)
+	{
+		std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+		fPath = mkdtemp(pattern.data());
+	}
+
+	~TempFolder()
+	{
+		std::error_code ignored;
+		std::filesystem::remove_all(fPath, ignored);
+	}
+
+	TempFolder(const TempFolder&) = delete;
+	TempFolder& operator=(const TempFolder&) = delete;
+
+	const std::string& Path() const { return fPath; }
+
+private:
+	std::string fPath;
+};
+
+}  // namespace tmtest
