@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "HeadlessScreen.h"
+#include "MainWindowLock.h"
 #include "StandInTools.h"
 #include "TMGUIApp.h"
 #include "TMGUIPrefs.h"
@@ -422,14 +423,7 @@ public:
 	template <typename F>
 	auto WithRecords(F f)
 	{
-		struct Unlock {
-			bool locked;
-			~Unlock()
-			{
-				if (locked)
-					TMGUIWindow::UnlockMainWindow();
-			}
-		} unlock{TMGUIWindow::LockMainWindow()};
+		BPrivate::MainWindowLock lock;
 		return f(App());
 	}
 
