@@ -175,7 +175,8 @@ void Desktop::Run()
 				fRouter->Handle(event);
 			if (fDirty.CountRects() > 0)
 				presented = Compose();
-			done.push_back(std::move(fCompositePending));
+			if (fCompositePending.IsHeld())
+				done.push_back(std::move(fCompositePending));
 			for (; fSyncDone < syncTicket; fSyncDone++) {
 				done.push_back(std::move(fSyncPending.front()));
 				fSyncPending.pop_front();

@@ -35,7 +35,7 @@ public:
 	~Port();
 
 	struct Entry {
-		BMessage* message;  // NULL for a quit request
+		BMessage* message = NULL;  // NULL for a quit request
 		Activity pending;
 	};
 

@@ -73,8 +73,11 @@ T item_value(const uint8* bytes)
 
 }  // namespace BPrivate
 
+// Field and Fields are hidden: no part of the library's interface, and calls between the
+// three files bind inside the library, where they can be inlined.
+
 // One named field: its items back to back in data, where each ends in ends.
-struct BMessage::Field {
+struct __attribute__((visibility("hidden"))) BMessage::Field {
 	std::string name;
 	type_code type = 0;
 	bool fixedSize = false;
@@ -109,7 +112,7 @@ struct BMessage::Field {
 	void SwapItems();
 };
 
-struct BMessage::Fields {
+struct __attribute__((visibility("hidden"))) BMessage::Fields {
 	std::vector<Field> list;
 
 	static const std::vector<Field>& Of(const BMessage& message)
