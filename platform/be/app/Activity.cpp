@@ -45,10 +45,8 @@ Activity& Activity::operator=(Activity&& other) noexcept
 	return *this;
 }
 
-void Activity::End()
+void Activity::Release()
 {
-	if (!fHeld)
-		return;
 	fHeld = false;
 	ActivityCount& a = activity();
 	std::lock_guard<std::mutex> guard(a.mutex);

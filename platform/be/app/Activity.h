@@ -21,10 +21,16 @@ public:
 	~Activity() { End(); }
 
 	// Ends the piece now, if one is held.
-	void End();
+	void End()
+	{
+		if (fHeld)
+			Release();
+	}
 	bool IsHeld() const { return fHeld; }
 
 private:
+	void Release();
+
 	bool fHeld = false;
 };
 
