@@ -8,7 +8,7 @@
 #include <Message.h>
 #include <Path.h>
 
-#include "MColorPopup.h"
+#include "MainWindowLock.h"
 #include "TMGUIWindow.h"
 
 namespace {
@@ -60,10 +60,11 @@ void TMGUIApp::SavePrefs()
 		return;
 	// A copy taken under the window's lock, saved without it: the save may
 	// raise an alert.
-	bool locked = TMGUIWindow::LockMainWindow();
-	TMGUIPrefs current = prefs;
-	if (locked)
-		TMGUIWindow::UnlockMainWindow();
+	TMGUIPrefs current;
+	{
+		BPrivate::MainWindowLock lock;
+		current = prefs;
+	}
 	current.Save(&ref, true);
 }
 
@@ -83,10 +84,11 @@ void TMGUIApp::MessageReceived(BMessage* message)
 			entry_ref ref;
 			if (get_ref_for_path(path.Path(), &ref) != B_OK)
 				return;
-			bool locked = TMGUIWindow::LockMainWindow();
-			TMGUIPrefs colors = prefs;
-			if (locked)
-				TMGUIWindow::UnlockMainWindow();
+			TMGUIPrefs colors;
+			{
+				BPrivate::MainWindowLock lock;
+				colors = prefs;
+			}
 			colors.Save(&ref, false);
 			break;
 		}
@@ -107,29 +109,29 @@ void TMGUIApp::RefsReceived(BMessage* message)
 
 	// The window's thread edits the same records under the window's lock. It is
 	// not held while the file is read, since a failed read shows an alert.
-	bool locked = TMGUIWindow::LockMainWindow();
-	applied_prefs = prefs;
-	TMGUIPrefs loaded = prefs;
-	if (locked)
-		TMGUIWindow::UnlockMainWindow();
+	TMGUIPrefs loaded;
+	{
+		BPrivate::MainWindowLock lock;
+		applied_prefs = prefs;
+		loaded = prefs;
+	}
 
 	const TMGUIPrefs before = loaded;
 	loaded.Load(&ref, false);
 
-	// A failed lock means the window is gone: no other thread touches the
-	// records any more, and there are no swatches left to set.
-	locked = TMGUIWindow::LockMainWindow();
-	// A read that changed nothing leaves the colours as they are now: the user may
-	// have changed one while the failed read's alert was up.
-	bool changed = false;
-	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
-		changed |= loaded.ColorAt(slot) != before.ColorAt(slot);
-	for (int32 slot = 0; changed && slot < TMGUIPrefs::kColorCount; slot++)
-		prefs.ColorAt(slot) = loaded.ColorAt(slot);
-	if (locked) {
+	{
+		// A failed lock means the window is gone: no other thread touches the
+		// records any more, and there are no swatches left to set.
+		BPrivate::MainWindowLock lock;
+		// A read that changed nothing leaves the colours as they are now: the user may
+		// have changed one while the failed read's alert was up.
+		bool changed = false;
 		for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++)
-			window->color_popups[slot]->SetColor(prefs.ColorAt(slot));
-		TMGUIWindow::UnlockMainWindow();
+			changed |= loaded.ColorAt(slot) != before.ColorAt(slot);
+		for (int32 slot = 0; changed && slot < TMGUIPrefs::kColorCount; slot++)
+			prefs.ColorAt(slot) = loaded.ColorAt(slot);
+		if (lock.IsLocked())
+			window->UpdateColorsFromPrefs();
 	}
 
 	TMGUIWindow::CallTintmark();

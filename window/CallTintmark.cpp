@@ -1,14 +1,11 @@
 // Applying the colours: md5sum for the window server's sum, Tintmark through the
-// shell, and the colour script that repeats the same command. Also the lock on
-// the main window that keeps the threads' accesses to the preference records apart.
+// shell, and the colour script that repeats the same command.
 #include "TMGUIWindow.h"
 
 #include <Application.h>
 #include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
-#include <Locker.h>
-#include <Messenger.h>
 #include <OS.h>
 #include <Path.h>
 #include <SymLink.h>
@@ -18,18 +15,10 @@
 #include <cstring>
 #include <string>
 
+#include "MainWindowLock.h"
 #include "TMGUIApp.h"
 
 namespace {
-
-BLocker gMainWindowLocker("main window messenger");
-BMessenger gMainWindow;
-
-BMessenger main_window()
-{
-	BAutolock hold(gMainWindowLocker);
-	return gMainWindow;
-}
 
 // The sum goes into a shell command line: only a plain hexadecimal word is
 // used, and only one short enough that the line always fits its field.
@@ -125,33 +114,13 @@ const char kFormat[] = "Tintmark -sum %s -activetab %02x%02x%02x -activetitle %0
 
 }  // namespace
 
-void TMGUIWindow::SetMainWindow(TMGUIWindow* window)
-{
-	BAutolock hold(gMainWindowLocker);
-	gMainWindow = BMessenger(window);
-}
-
-bool TMGUIWindow::LockMainWindow()
-{
-	return main_window().LockTarget();
-}
-
-void TMGUIWindow::UnlockMainWindow()
-{
-	// The caller holds the lock, so the window cannot have been deleted.
-	BLooper* looper = NULL;
-	main_window().Target(&looper);
-	if (looper != NULL)
-		looper->Unlock();
-}
-
 void TMGUIWindow::CallTintmark()
 {
 	// Held for the whole call, so that a call from the main thread and one from
 	// the window's thread never interleave and the colours are read unchanged.
 	// Without a window (at start-up, or once it is gone) no other thread can
 	// touch the records.
-	bool locked = LockMainWindow();
+	BPrivate::MainWindowLock lock;
 
 	char sum[256] = "";
 	FILE* md5 = popen("md5sum /boot/beos/system/servers/app_server", "r");
@@ -188,7 +157,4 @@ void TMGUIWindow::CallTintmark()
 		path.Append("bin/SetTintmarkColors.sh");
 		write_script(path.Path(), line);
 	}
-
-	if (locked)
-		UnlockMainWindow();
 }

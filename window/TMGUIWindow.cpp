@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "MColorPopup.h"
+#include "MainWindowLock.h"
 #include "TMGUIApp.h"
 
 namespace {
@@ -106,7 +107,7 @@ TMGUIWindow::TMGUIWindow(BRect frame)
 
 	// From here on the other threads reach the preference records through
 	// this window's lock.
-	SetMainWindow(this);
+	BPrivate::MainWindowLock::Register(this);
 	Show();
 }
 

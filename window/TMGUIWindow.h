@@ -23,14 +23,6 @@ public:
 	// colour script. Needs no window: start-up calls it before one exists.
 	static void CallTintmark();
 
-	// The main window's lock guards the application's two preference records
-	// for every thread. The constructor registers the window; LockMainWindow()
-	// then takes its (recursive) lock and fails once the window is gone, or
-	// before one was registered. Unlock only after a successful lock.
-	static void SetMainWindow(TMGUIWindow* window);
-	static bool LockMainWindow();
-	static void UnlockMainWindow();
-
 	MColorPopup* color_popups[6];
 	MButton* load_button;
 	MButton* save_button;

@@ -123,14 +123,9 @@ void Desktop::Stop()
 	std::lock_guard<std::mutex> lock(fLock);
 	fRunning = false;
 	// Work that was counted but will never be done no longer holds anyone waiting.
-	for (size_t i = 0; i < fQueuedInput.size(); i++)
-		activity_end();
 	fQueuedInput.clear();
-	if (fCompositePending)
-		activity_end();
-	fCompositePending = false;
-	for (uint64 i = fSyncDone; i < fSyncRequested; i++)
-		activity_end();
+	fCompositePending.End();
+	fSyncPending.clear();
 	fSyncDone = fSyncRequested;
 	fComposited.notify_all();
 }
@@ -160,6 +155,9 @@ void Desktop::Run()
 {
 	// Stop() wakes the poll; the round then sees fStopping.
 	for (;;) {
+		// The counts of what this round does, ended last, so that whoever waits for quiet
+		// finds this thread about to sleep.
+		std::vector<Activity> done;
 		pollfd fds[3] = {
 			{fWakeFd, POLLIN, 0},
 			{fHost->FileDescriptor(), POLLIN, 0},
@@ -187,38 +185,32 @@ void Desktop::Run()
 		// The screen's pixels may be in the host's hands still; they change only below.
 		fHost->WaitUntilPresented();
 
-		size_t queued;
-		bool composited;
-		uint64 answered;
 		BRegion presented;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
 				return;
-			queued = fQueuedInput.size();
-			events.insert(events.end(), fQueuedInput.begin(), fQueuedInput.end());
+			for (QueuedInput& input : fQueuedInput) {
+				events.push_back(input.event);
+				done.push_back(std::move(input.pending));
+			}
 			fQueuedInput.clear();
 			for (const InputEvent& event : events)
 				fRouter->Handle(event);
-			composited = fCompositePending;
 			if (fDirty.CountRects() > 0)
 				presented = Compose();
-			fCompositePending = false;
-			answered = syncTicket > fSyncDone ? syncTicket - fSyncDone : 0;
-			fSyncDone = std::max(fSyncDone, syncTicket);
+			if (fCompositePending.IsHeld())
+				done.push_back(std::move(fCompositePending));
+			for (; fSyncDone < syncTicket; fSyncDone++) {
+				done.push_back(std::move(fSyncPending.front()));
+				fSyncPending.pop_front();
+			}
 		}
 		// Only this thread changes the screen's pixels, so they can be read without the lock.
 		if (presented.CountRects() > 0)
 			fHost->Present(*fScreen, presented);
 		FlushOutbox();
 		fComposited.notify_all();
-		// Last, so that whoever waits for quiet finds this thread about to sleep.
-		for (size_t i = 0; i < queued; i++)
-			activity_end();
-		if (composited)
-			activity_end();
-		for (uint64 i = 0; i < answered; i++)
-			activity_end();
 	}
 }
 
@@ -316,9 +308,8 @@ void Desktop::Invalidate(const BRegion& screen)
 	if (region.CountRects() == 0)
 		return;
 	fDirty.Include(&region);
-	if (!fCompositePending && fRunning && !fStopping) {
-		fCompositePending = true;
-		activity_begin();
+	if (!fCompositePending.IsHeld() && fRunning && !fStopping) {
+		fCompositePending = Activity::Begin();
 		uint64 one = 1;
 		(void)!write(fWakeFd, &one, sizeof(one));
 	}
@@ -688,8 +679,7 @@ void Desktop::QueueInput(const InputEvent& event)
 	std::lock_guard<std::mutex> lock(fLock);
 	if (!fRunning || fStopping)
 		return;
-	activity_begin();
-	fQueuedInput.push_back(event);
+	fQueuedInput.push_back({event, Activity::Begin()});
 	uint64 one = 1;
 	(void)!write(fWakeFd, &one, sizeof(one));
 }
@@ -701,7 +691,7 @@ void Desktop::Sync()
 		return;
 	// Counted until the server's round that answers it is over, so that waiting for quiet
 	// after a Sync also waits for the server to go back to sleep.
-	activity_begin();
+	fSyncPending.push_back(Activity::Begin());
 	uint64 ticket = ++fSyncRequested;
 	uint64 one = 1;
 	(void)!write(fWakeFd, &one, sizeof(one));

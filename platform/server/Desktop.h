@@ -2,6 +2,7 @@
 // The window server: one screen, the windows on it in stacking order, their decorations,
 // input routing and drag and drop. It runs in a thread of its own that sleeps in poll()
 // until a window asks for something, the host has input, or a refresh request arrives.
+#include <Activity.h>
 #include <GraphicsDefs.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -17,6 +18,7 @@
 #include "WindowList.h"
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,13 +136,19 @@ private:
 	DragState fDrag;
 
 	BRegion fDirty;
-	bool fCompositePending = false;
+	// Each piece of pending work holds its count until the server's round that does it is over.
+	Activity fCompositePending;
 	uint64 fCompositeCount = 0;
-	std::vector<InputEvent> fQueuedInput;
+	struct QueuedInput {
+		InputEvent event;
+		Activity pending;
+	};
+	std::vector<QueuedInput> fQueuedInput;
 	std::vector<std::pair<BMessenger, BMessage>> fOutbox;
 	bool fQuitPending = false;  // the screen's close button, asked after the outbox
 	uint64 fSyncRequested = 0;
 	uint64 fSyncDone = 0;
+	std::deque<Activity> fSyncPending;  // one for each Sync not yet answered
 
 	int fWakeFd = -1;
 	bool fRunning = false;

@@ -26,6 +26,7 @@
 
 #include "Environment.h"
 #include "HeadlessScreen.h"
+#include "MainWindowLock.h"
 #include "StandInTools.h"
 #include "TMGUIApp.h"
 #include "TMGUIPrefs.h"
@@ -371,14 +372,7 @@ public:
 	template <typename F>
 	auto Locked(F f)
 	{
-		struct Unlock {
-			bool locked;
-			~Unlock()
-			{
-				if (locked)
-					TMGUIWindow::UnlockMainWindow();
-			}
-		} unlock{TMGUIWindow::LockMainWindow()};
+		BPrivate::MainWindowLock lock;
 		return f(App());
 	}
 

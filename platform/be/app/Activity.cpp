@@ -2,6 +2,7 @@
 
 #include <OS.h>
 
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,17 +25,32 @@ ActivityCount& activity()
 
 }  // namespace
 
-void activity_begin()
+Activity Activity::Begin()
 {
 	ActivityCount& a = activity();
 	std::lock_guard<std::mutex> guard(a.mutex);
 	a.count++;
+	Activity held;
+	held.fHeld = true;
+	return held;
 }
 
-void activity_end()
+Activity& Activity::operator=(Activity&& other) noexcept
 {
+	if (this != &other) {
+		End();
+		fHeld = other.fHeld;
+		other.fHeld = false;
+	}
+	return *this;
+}
+
+void Activity::Release()
+{
+	fHeld = false;
 	ActivityCount& a = activity();
 	std::lock_guard<std::mutex> guard(a.mutex);
+	assert(a.count > 0);
 	if (--a.count == 0)
 		a.idle.notify_all();
 }

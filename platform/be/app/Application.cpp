@@ -236,14 +236,14 @@ thread_id BApplication::Run()
 	fAppState->launching = false;
 	const bool serve = !state->quitNow;
 	state->lock.Unlock();
+	// Ends last, once the other loopers are gone and the queue is closed.
+	BPrivate::Activity stoppedOn;
 	if (serve) {
-		state->Serve();
+		stoppedOn = state->Serve();
 		state->lock.Unlock();
 	}
 	quit_running_loopers();
 	state->port.Close();
-	if (serve)
-		BPrivate::activity_end();
 	return self;
 }
 

@@ -82,22 +82,20 @@ status_t Port::WaitForRoom(std::unique_lock<std::mutex>& guard, bigtime_t timeou
 void Port::Append(BMessage* message)
 {
 	// Counted before it can be seen, so the count never dips to zero in between.
-	if (fCountsActivity)
-		activity_begin();
-	fQueue.push_back(message);
+	fQueue.push_back({message, fCountsActivity ? Activity::Begin() : Activity()});
 }
 
 status_t Port::PushWithoutWaiting(BMessage* message)
 {
-	std::deque<BMessage*> merged;
+	std::deque<Entry> merged;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		if (!fOpen)
 			return B_BAD_PORT_ID;
 		if (message != NULL && message->what == B_MOUSE_MOVED && Full()) {
-			while (!fQueue.empty() && fQueue.back() != NULL
-				&& fQueue.back()->what == B_MOUSE_MOVED) {
-				merged.push_back(fQueue.back());
+			while (!fQueue.empty() && fQueue.back().message != NULL
+				&& fQueue.back().message->what == B_MOUSE_MOVED) {
+				merged.push_back(std::move(fQueue.back()));
 				fQueue.pop_back();
 			}
 		}
@@ -120,16 +118,16 @@ bool Port::WaitForMessage(bigtime_t timeout)
 		std::chrono::microseconds(max_c<bigtime_t>(timeout, 0)), waiting);
 }
 
-BMessage* Port::Take()
+Port::Entry Port::Take()
 {
-	BMessage* message;
+	Entry entry;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
-		message = fQueue.front();
+		entry = std::move(fQueue.front());
 		fQueue.pop_front();
 	}
 	fSignals->room.notify_all();
-	return message;
+	return entry;
 }
 
 bool Port::IsEmpty() const
@@ -141,14 +139,15 @@ bool Port::IsEmpty() const
 bool Port::NextIs(uint32 what) const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	return !fQueue.empty() && fQueue.front() != NULL && fQueue.front()->what == what;
+	return !fQueue.empty() && fQueue.front().message != NULL
+		&& fQueue.front().message->what == what;
 }
 
 bool Port::Contains(uint32 what) const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	return std::any_of(fQueue.begin(), fQueue.end(),
-		[what](const BMessage* message) { return message != NULL && message->what == what; });
+		[what](const Entry& entry) { return entry.message != NULL && entry.message->what == what; });
 }
 
 void Port::SetReader(thread_id reader)
@@ -163,7 +162,7 @@ void Port::SetReader(thread_id reader)
 
 void Port::Close()
 {
-	std::deque<BMessage*> left;
+	std::deque<Entry> left;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		fOpen = false;
@@ -173,13 +172,12 @@ void Port::Close()
 	Delete(left);
 }
 
-void Port::Delete(std::deque<BMessage*>& messages)
+void Port::Delete(std::deque<Entry>& entries)
 {
 	// Deleted outside the mutex: a message whose sender waits answers it from its destructor.
-	for (BMessage* message : messages) {
-		delete message;
-		if (fCountsActivity)
-			activity_end();
+	for (Entry& entry : entries) {
+		delete entry.message;
+		entry.pending.End();
 	}
 }
 
@@ -235,24 +233,26 @@ thread_id LooperState::WaitThread()
 
 }  // namespace BPrivate
 
-void BLooper::State::Serve()
+BPrivate::Activity BLooper::State::Serve()
 {
 	port.SetReader(find_thread(NULL));
 	for (;;) {
 		port.WaitForMessage(B_INFINITE_TIMEOUT);
 		lock.Lock();
-		BMessage* message = port.Take();
-		if (message == NULL)
+		BPrivate::Port::Entry entry = port.Take();
+		dispatching = std::move(entry.pending);
+		if (entry.message == NULL)
 			break;
-		Dispatch(message);
+		Dispatch(entry.message);
 		if (!quitNow && port.IsEmpty())
 			looper->QueueDrained();
 		if (quitNow)
 			break;
 		lock.Unlock();
-		BPrivate::activity_end();
+		dispatching.End();
 	}
 	port.SetReader(-1);
+	return std::move(dispatching);
 }
 
 void BLooper::State::Dispatch(BMessage* message)
@@ -281,11 +281,11 @@ void BLooper::State::ThreadMain(std::shared_ptr<State> state, std::string name)
 	if (!name.empty())
 		rename_thread(find_thread(NULL), name.c_str());
 	state->PublishThread(find_thread(NULL));
-	state->Serve();
+	// Ends last, once the looper is gone.
+	BPrivate::Activity stoppedOn = state->Serve();
 	delete state->looper;
 	BPrivate::remove_running_looper(state.get());
 	state->MarkFinished();
-	BPrivate::activity_end();
 }
 
 BLooper::BLooper(const char* name, int32, int32 portCapacity)

@@ -230,7 +230,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t d
 	if (status == B_OK) {
 		BPrivate::ThreadWait wait(target->port.Reader());
 		if (mailbox->port.WaitForMessage(replyTimeout)) {
-			BMessage* answer = mailbox->port.Take();
+			BMessage* answer = mailbox->port.Take().message;
 			*reply = *answer;
 			delete answer;
 		} else

@@ -20,6 +20,8 @@
 #include "Bevel.h"
 #include "ControlSupport.h"
 #include "EventDelivery.h"
+#include "HandlerRegistry.h"
+#include "LooperState.h"
 #include "QuitRequest.h"
 #include "ServerProtocol.h"
 
@@ -234,6 +236,7 @@ struct BAlert::Waiter {
 	std::condition_variable ended;
 	bool done = false;
 	bool holdsActivity = false;  // the caller gave up its dispatch's count while waiting
+	BPrivate::Activity resumed;  // the caller's count again, begun as the alert goes
 	int32 result = -1;
 };
 
@@ -324,7 +327,7 @@ BAlert::~BAlert()
 		}
 		std::lock_guard<std::mutex> guard(fWaiter->mutex);
 		if (fWaiter->holdsActivity)
-			BPrivate::activity_begin();
+			fWaiter->resumed = BPrivate::Activity::Begin();
 		fWaiter->done = true;
 		fWaiter->ended.notify_all();
 	}
@@ -410,9 +413,13 @@ int32 BAlert::Go()
 	Show();
 	// From here on the alert may be gone at any moment; only the waiter is ours.
 	std::unique_lock<std::mutex> guard(waiter->mutex);
-	if (waiter->holdsActivity)
-		BPrivate::activity_end();
+	std::shared_ptr<BPrivate::LooperState> serving
+		= waiter->holdsActivity ? BPrivate::find_looper(caller) : nullptr;
+	if (serving != nullptr)
+		serving->dispatching.End();
 	waiter->ended.wait(guard, [&waiter] { return waiter->done; });
+	if (serving != nullptr)
+		serving->dispatching = std::move(waiter->resumed);
 	return waiter->result;
 }
 

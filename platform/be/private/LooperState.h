@@ -1,6 +1,7 @@
 #pragma once
 // What a looper shares with the threads that address it. Held by shared_ptr, so a
 // messenger or a thread waiting for the lock can still reach it after the looper died.
+#include <Activity.h>
 #include <Locker.h>
 #include <Looper.h>
 #include <Message.h>
@@ -16,7 +17,8 @@
 
 namespace BPrivate {
 
-// A queue of message copies, as a Be port. NULL entries ask the looper to quit.
+// A queue of message copies, as a Be port. NULL entries ask the looper to quit. A looper's
+// queue counts each entry as activity until it is served or dropped.
 //
 // A port has a capacity. A program thread sending to a full queue waits for room; so nothing
 // waits where no one could make room, a wait is skipped, and the message goes in over the
@@ -32,6 +34,11 @@ public:
 	Port& operator=(const Port&) = delete;
 	~Port();
 
+	struct Entry {
+		BMessage* message = NULL;  // NULL for a quit request
+		Activity pending;
+	};
+
 	// Takes the message, waiting up to timeout for room while the queue is full: B_WOULD_BLOCK
 	// (timeout 0) or B_TIMED_OUT when none came, B_BAD_PORT_ID once closed. On failure the
 	// message is left to the caller.
@@ -42,8 +49,8 @@ public:
 	// Waits until a message is queued; false on timeout. A message stays queued (and
 	// visible to Contains) until it is taken.
 	bool WaitForMessage(bigtime_t timeout);
-	// The first message, NULL for a quit request. Only the one reader of a port takes.
-	BMessage* Take();
+	// The first entry. Only the one reader of a port takes.
+	Entry Take();
 	bool IsEmpty() const;
 	bool Contains(uint32 what) const;
 	bool NextIs(uint32 what) const;
@@ -66,11 +73,11 @@ private:
 	// With the mutex held: B_OK once the message may go in.
 	status_t WaitForRoom(std::unique_lock<std::mutex>& guard, bigtime_t timeout);
 	void Append(BMessage* message);
-	void Delete(std::deque<BMessage*>& messages);
+	static void Delete(std::deque<Entry>& entries);
 
 	const std::shared_ptr<Signals> fSignals = std::make_shared<Signals>();
 	std::mutex& fMutex = fSignals->mutex;
-	std::deque<BMessage*> fQueue;
+	std::deque<Entry> fQueue;
 	bool fOpen = true;
 	std::atomic<thread_id> fReader{-1};
 	const int32 fCapacity;
@@ -93,6 +100,9 @@ struct LooperState {
 	BHandler* preferred = NULL;
 	BMessage* current = NULL;
 	bool quitNow = false;
+	// Touched only by the looper's thread: the count of the message being served, given up
+	// meanwhile by a handler that blocks (BAlert::Go).
+	Activity dispatching;
 
 	// Whether Run() gave it a thread, and whether that thread is done with it.
 	void MarkSpawned();
@@ -132,9 +142,9 @@ struct BLooper::State : BPrivate::LooperState {
 	using LooperState::LooperState;
 
 	// Serves messages until the looper quits. Returns in the calling thread with the
-	// looper locked once and one unit of activity still open (the last message or the
-	// quit request), which the caller ends when it is done with the looper.
-	void Serve();
+	// looper locked once, and the count of the last message or the quit request, which the
+	// caller holds until it is done with the looper.
+	BPrivate::Activity Serve();
 	void Dispatch(BMessage* message);
 	static void ThreadMain(std::shared_ptr<State> state, std::string name);
 };
