@@ -206,7 +206,7 @@ void PanelWindow::ShowFolder(const std::string& path)
 	}
 	ShowMessage("");
 	BList items((int32)entries.size());
-	for (const FolderEntry& entry : entries) {
+	for (FolderEntry& entry : entries) {
 		if (fFilter != NULL) {
 			std::string entryPath = join_path(path, entry.name);
 			entry_ref ref;
@@ -219,9 +219,9 @@ void PanelWindow::ShowFolder(const std::string& path)
 			if (!fFilter->Filter(&ref, &node, &st, file_type(entry)))
 				continue;
 		}
-		fEntries.push_back(entry);
 		fItems.push_back(std::make_unique<BStringItem>(
 			(entry.directory ? entry.name + "/" : entry.name).c_str()));
+		fEntries.push_back(std::move(entry));
 		items.AddItem(fItems.back().get());
 	}
 	fList->AddList(&items);

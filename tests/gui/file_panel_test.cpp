@@ -170,6 +170,21 @@ TEST_F(FilePanelTest, ListsFoldersFirstThenFilesByName)
 	EXPECT_FALSE(info.hidden);
 }
 
+// Case is folded for ASCII letters only, and names equal but for case keep their byte order,
+// also where they agree beyond their first 16 bytes.
+TEST_F(FilePanelTest, NamesSortRegardlessOfCaseThenByBytes)
+{
+	std::vector<std::string> files{"_under", "a shared long prefix, alpha",
+		"a shared long prefix, Beta", "APPLE", "Apple", "apple", "colours 10", "colours 9", "Zulu",
+		"\xC3\xA4rger"};
+	fFolder = In("names");
+	std::filesystem::create_directory(fFolder);
+	for (const std::string& name : files)
+		std::ofstream(In(name));
+	Open(B_OPEN_PANEL);
+	EXPECT_EQ(Listing(), files);
+}
+
 // Links list as what they point to; one that points nowhere is a file. Hidden names stay out.
 TEST_F(FilePanelTest, LinksListAsWhatTheyPointTo)
 {
