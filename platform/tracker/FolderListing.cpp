@@ -1,5 +1,7 @@
 #include "FolderListing.h"
 
+#include "FolderWatch.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -63,13 +65,17 @@ void sort_entries(std::vector<FolderEntry>* entries)
 
 }  // namespace
 
-int read_folder(const std::string& path, std::vector<FolderEntry>* entries)
+int read_folder(const std::string& path, std::vector<FolderEntry>* entries, FolderWatch* watch)
 {
 	entries->clear();
+	if (watch != NULL)
+		watch->Forget();
 	DIR* folder = opendir(path.c_str());
 	if (folder == NULL)
 		return errno;
 	int descriptor = dirfd(folder);
+	if (watch != NULL)
+		watch->Watch(descriptor);
 	errno = 0;
 	while (struct dirent* entry = readdir(folder)) {
 		if (entry->d_name[0] == '.')
@@ -92,6 +98,8 @@ int read_folder(const std::string& path, std::vector<FolderEntry>* entries)
 	closedir(folder);
 	if (error != 0) {
 		entries->clear();
+		if (watch != NULL)
+			watch->Forget();
 		return error;
 	}
 	sort_entries(entries);

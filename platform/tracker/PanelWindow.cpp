@@ -162,7 +162,7 @@ void PanelWindow::MessageReceived(BMessage* message)
 			Cancel();
 			break;
 		case kReadFolder:
-			ShowFolder(fFolder);
+			ListAgain();
 			break;
 		default:
 			BWindow::MessageReceived(message);
@@ -199,13 +199,19 @@ void PanelWindow::ShowFolder(const std::string& path)
 	SetFolder(path);
 
 	std::vector<FolderEntry> entries;
-	int error = read_folder(path, &entries);
+	int error = read_folder(path, &entries, &fWatch);
 	if (error != 0) {
 		ShowMessage("Cannot open folder " + path + ": " + describe_error(error));
 		return;
 	}
+	// A filter may decide on anything, and a link on what it points to, which the watch
+	// does not see; such a listing is read again every time.
+	if (fFilter != NULL
+		|| std::any_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
+			   return entry.link;
+		   }))
+		fWatch.Forget();
 	ShowMessage("");
-	BList items((int32)entries.size());
 	for (FolderEntry& entry : entries) {
 		if (fFilter != NULL) {
 			std::string entryPath = join_path(path, entry.name);
@@ -222,8 +228,28 @@ void PanelWindow::ShowFolder(const std::string& path)
 		fItems.push_back(std::make_unique<BStringItem>(
 			(entry.directory ? entry.name + "/" : entry.name).c_str()));
 		fEntries.push_back(std::move(entry));
-		items.AddItem(fItems.back().get());
 	}
+	ListItems();
+}
+
+void PanelWindow::ListAgain()
+{
+	if (!fWatch.Unchanged(fFolder)) {
+		ShowFolder(fFolder);
+		return;
+	}
+	// The same items again, as a new listing has them: none selected, from the top.
+	fList->MakeEmpty();
+	SetFolder(fFolder);
+	ShowMessage("");
+	ListItems();
+}
+
+void PanelWindow::ListItems()
+{
+	BList items((int32)fItems.size());
+	for (const std::unique_ptr<BStringItem>& item : fItems)
+		items.AddItem(item.get());
 	fList->AddList(&items);
 	fList->ScrollTo(0, 0);
 }
