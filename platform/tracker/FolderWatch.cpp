@@ -1,6 +1,7 @@
 #include "FolderWatch.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <string>
 #include <sys/inotify.h>
@@ -66,11 +67,12 @@ void FolderWatch::Watch(int descriptor)
 		fNotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 	if (fNotify < 0)
 		return;
-	// Through the descriptor, so that the watch is on the very folder being read.
+	// Through the descriptor, so that the watch is on the very folder being read. Only the
+	// changes of its names: a watch on what happens to the entries themselves (IN_ATTRIB)
+	// makes the kernel mark every entry, and their types cannot change in place.
 	std::string self = "/proc/self/fd/" + std::to_string(descriptor);
 	fWatch = inotify_add_watch(fNotify, self.c_str(),
-		IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
-			| IN_MOVE_SELF);
+		IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
 	fDevice = st.st_dev;
 	fInode = st.st_ino;
 }
@@ -91,8 +93,10 @@ bool FolderWatch::Unchanged(const std::string& path)
 		Forget();
 		return false;
 	}
+	// Its permissions are not watched: whether it can be read is asked again.
 	struct stat st;
-	return stat(path.c_str(), &st) == 0 && st.st_dev == fDevice && st.st_ino == fInode;
+	return stat(path.c_str(), &st) == 0 && st.st_dev == fDevice && st.st_ino == fInode
+		&& faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace BPrivate
