@@ -56,11 +56,20 @@ void sort_entries(std::vector<FolderEntry>* entries)
 		int order = strcasecmp(first.c_str(), second.c_str());
 		return order != 0 ? order < 0 : first < second;
 	});
-	std::vector<FolderEntry> sorted;
-	sorted.reserve(keys.size());
-	for (const SortKey& key : keys)
-		sorted.push_back(std::move((*entries)[key.index]));
-	entries->swap(sorted);
+	// Into place along each cycle of the order, without a second vector.
+	for (size_t start = 0; start < keys.size(); start++) {
+		if (keys[start].index == start)
+			continue;
+		FolderEntry held = std::move((*entries)[start]);
+		size_t to = start;
+		for (size_t from = keys[to].index; from != start; from = keys[to].index) {
+			(*entries)[to] = std::move((*entries)[from]);
+			keys[to].index = (uint32_t)to;
+			to = from;
+		}
+		(*entries)[to] = std::move(held);
+		keys[to].index = (uint32_t)to;
+	}
 }
 
 }  // namespace

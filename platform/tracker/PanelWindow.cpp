@@ -212,24 +212,31 @@ void PanelWindow::ShowFolder(const std::string& path)
 		   }))
 		fWatch.Forget();
 	ShowMessage("");
-	for (FolderEntry& entry : entries) {
-		if (fFilter != NULL) {
-			std::string entryPath = join_path(path, entry.name);
-			entry_ref ref;
-			if (get_ref_for_path(entryPath.c_str(), &ref) != B_OK)
-				continue;
-			BNode node(&ref);
-			struct stat st;
-			if (stat(entryPath.c_str(), &st) != 0 && lstat(entryPath.c_str(), &st) != 0)
-				continue;
-			if (!fFilter->Filter(&ref, &node, &st, file_type(entry)))
-				continue;
-		}
+	if (fFilter != NULL) {
+		entries.erase(std::remove_if(entries.begin(), entries.end(),
+						  [&](const FolderEntry& entry) { return !Accepted(path, entry); }),
+			entries.end());
+	}
+	fEntries = std::move(entries);
+	fItems.reserve(fEntries.size());
+	for (const FolderEntry& entry : fEntries) {
 		fItems.push_back(std::make_unique<BStringItem>(
 			(entry.directory ? entry.name + "/" : entry.name).c_str()));
-		fEntries.push_back(std::move(entry));
 	}
 	ListItems();
+}
+
+bool PanelWindow::Accepted(const std::string& folder, const FolderEntry& entry) const
+{
+	std::string entryPath = join_path(folder, entry.name);
+	entry_ref ref;
+	if (get_ref_for_path(entryPath.c_str(), &ref) != B_OK)
+		return false;
+	BNode node(&ref);
+	struct stat st;
+	if (stat(entryPath.c_str(), &st) != 0 && lstat(entryPath.c_str(), &st) != 0)
+		return false;
+	return fFilter->Filter(&ref, &node, &st, file_type(entry));
 }
 
 void PanelWindow::ListAgain()

@@ -68,6 +68,8 @@ private:
 	void ShowMessage(const std::string& text);
 
 	std::vector<size_t> SelectedEntries() const;
+	// Whether the filter lets the entry of folder be listed.
+	bool Accepted(const std::string& folder, const FolderEntry& entry) const;
 	// Whether the node flavours let the user choose this entry.
 	bool Choosable(const FolderEntry& entry) const;
 	bool Choosable(const std::string& path) const;
