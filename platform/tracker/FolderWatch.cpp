@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -32,29 +34,103 @@ bool reports_every_change(int descriptor)
 	}
 }
 
-// Reads what is queued; true if there was anything, or the queue cannot be read.
-bool drain(int notify)
-{
-	alignas(struct inotify_event) char buffer[4096];
-	bool any = false;
-	for (;;) {
-		ssize_t length = read(notify, buffer, sizeof(buffer));
-		if (length > 0) {
-			any = true;
-			continue;
-		}
-		if (length < 0 && errno == EINTR)
-			continue;
-		return any || length == 0 || errno != EAGAIN;
+// One inotify instance for the whole process, never closed: closing one waits for the
+// kernel to retire its watches, up to a scheduler tick or more, and panels come and go.
+// Watches of one folder share the kernel's descriptor, so each one remembers how many
+// changes had been counted when it began instead of taking events off the queue.
+class Notifier {
+public:
+	static Notifier& Shared()
+	{
+		static Notifier* notifier = new Notifier;
+		return *notifier;
 	}
-}
+
+	// The watch descriptor, or -1; *seen: the changes counted for it so far.
+	int Add(int descriptor, unsigned long long* seen)
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		if (fNotify < 0)
+			fNotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+		if (fNotify < 0)
+			return -1;
+		Drain();
+		// Through the descriptor, so that the watch is on the very folder being read. Only
+		// the changes of its names: a watch on what happens to the entries themselves
+		// (IN_ATTRIB) has the kernel mark every entry, and their types cannot change in place.
+		std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+		int watch = inotify_add_watch(fNotify, self.c_str(),
+			IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
+		if (watch < 0)
+			return -1;
+		Folder& folder = fFolders[watch];
+		folder.users++;
+		*seen = folder.changes + fOverflows;
+		return watch;
+	}
+
+	void Remove(int watch)
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		auto found = fFolders.find(watch);
+		if (found != fFolders.end() && --found->second.users == 0) {
+			inotify_rm_watch(fNotify, watch);
+			fFolders.erase(found);
+		}
+	}
+
+	// The changes counted for the watch until now; a lost event counts for every watch.
+	unsigned long long Seen(int watch)
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		Drain();
+		return fFolders[watch].changes + fOverflows;
+	}
+
+private:
+	struct Folder {
+		int users = 0;
+		unsigned long long changes = 0;
+	};
+
+	// Counts what is queued. Events of watches already removed are left out.
+	void Drain()
+	{
+		alignas(struct inotify_event) char buffer[4096];
+		for (;;) {
+			ssize_t length = read(fNotify, buffer, sizeof(buffer));
+			if (length < 0 && errno == EINTR)
+				continue;
+			if (length <= 0) {
+				if (length == 0 || errno != EAGAIN)
+					fOverflows++;
+				return;
+			}
+			for (char* at = buffer; at < buffer + length;) {
+				const struct inotify_event* event = reinterpret_cast<struct inotify_event*>(at);
+				if ((event->mask & IN_Q_OVERFLOW) != 0) {
+					fOverflows++;
+				} else {
+					auto found = fFolders.find(event->wd);
+					if (found != fFolders.end())
+						found->second.changes++;
+				}
+				at += sizeof(struct inotify_event) + event->len;
+			}
+		}
+	}
+
+	std::mutex fLock;
+	int fNotify = -1;
+	std::map<int, Folder> fFolders;  // by watch descriptor
+	unsigned long long fOverflows = 0;
+};
 
 }  // namespace
 
 FolderWatch::~FolderWatch()
 {
-	if (fNotify >= 0)
-		close(fNotify);
+	Forget();
 }
 
 void FolderWatch::Watch(int descriptor)
@@ -63,16 +139,7 @@ void FolderWatch::Watch(int descriptor)
 	struct stat st;
 	if (fstat(descriptor, &st) != 0 || !reports_every_change(descriptor))
 		return;
-	if (fNotify < 0)
-		fNotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-	if (fNotify < 0)
-		return;
-	// Through the descriptor, so that the watch is on the very folder being read. Only the
-	// changes of its names: a watch on what happens to the entries themselves (IN_ATTRIB)
-	// makes the kernel mark every entry, and their types cannot change in place.
-	std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-	fWatch = inotify_add_watch(fNotify, self.c_str(),
-		IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
+	fWatch = Notifier::Shared().Add(descriptor, &fSeen);
 	fDevice = st.st_dev;
 	fInode = st.st_ino;
 }
@@ -81,15 +148,13 @@ void FolderWatch::Forget()
 {
 	if (fWatch < 0)
 		return;
-	inotify_rm_watch(fNotify, fWatch);
+	Notifier::Shared().Remove(fWatch);
 	fWatch = -1;
-	// What the old watch queued, and the note of its removal, say nothing of the next one.
-	drain(fNotify);
 }
 
 bool FolderWatch::Unchanged(const std::string& path)
 {
-	if (fWatch < 0 || drain(fNotify)) {
+	if (fWatch < 0 || Notifier::Shared().Seen(fWatch) != fSeen) {
 		Forget();
 		return false;
 	}

@@ -21,8 +21,8 @@ public:
 	bool Unchanged(const std::string& path);
 
 private:
-	int fNotify = -1;  // the inotify instance, made on first use
-	int fWatch = -1;
+	int fWatch = -1;  // the kernel's watch descriptor
+	unsigned long long fSeen = 0;  // the changes counted for it when watching began
 	dev_t fDevice = 0;
 	ino_t fInode = 0;
 };
