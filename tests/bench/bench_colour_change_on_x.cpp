@@ -4,7 +4,9 @@
 // as a user's pointer is, until the X screen shows the editor's tab (inactive behind the
 // picker, so in the Inactive Border colour) in the new colour. Beside it, in the same
 // iterations, the same two commands started bare; their own refresh is shown before the
-// next click. The screen is looked at every tenth of a millisecond.
+// next click, and the program's own work is over (the swatch shows the colour) before they
+// start. The screen is looked at again each time the X server reports a change to the
+// program's window (XDamage), never in between.
 // The program's headers first: Xlib's macros (None, Bool) would break them.
 #include "ProgramRun.h"
 #include "RealPrograms.h"
@@ -12,6 +14,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 
 #include <benchmark/benchmark.h>
 
@@ -54,18 +58,6 @@ double ms_since(Clock::time_point start)
 	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Looks every tenth of a millisecond; false after ten seconds.
-bool wait_for(const std::function<bool()>& condition)
-{
-	Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-	while (!condition()) {
-		if (Clock::now() > deadline)
-			return false;
-		std::this_thread::sleep_for(std::chrono::microseconds(100));
-	}
-	return true;
-}
-
 // A home with valid settings, removed when the object goes.
 class Home {
 public:
@@ -88,10 +80,54 @@ private:
 	std::string fPath;
 };
 
-// The X screen as the user sees it, read back from the server.
+// The X screen as the user sees it, read back from the server, and the program's window
+// on it, whose changes the server reports.
 class Screen {
 public:
-	explicit Screen(Display* display) : fDisplay(display) {}
+	explicit Screen(Display* display) : fDisplay(display)
+	{
+		int error, major, minor;
+		fUsable = XDamageQueryExtension(display, &fDamageEvent, &error)
+			&& XTestQueryExtension(display, &error, &error, &major, &minor);
+		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+	}
+	// The damage object goes with the window or the connection.
+	Screen(const Screen&) = delete;
+	Screen& operator=(const Screen&) = delete;
+
+	// Whether the server has the extensions to hear of changes and to press with.
+	bool Usable() const { return fUsable; }
+
+	// Waits for the program's window to be mapped, and from then on hears of its changes.
+	bool WaitForWindow()
+	{
+		XEvent event;
+		while (Next(&event)) {
+			if (event.type == MapNotify) {
+				fDamage = XDamageCreate(fDisplay, event.xmap.window, XDamageReportNonEmpty);
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Waits until the condition holds, looking again after each change to the window;
+	// false after ten seconds.
+	bool WaitUntil(const std::function<bool()>& condition)
+	{
+		fDeadline = Clock::now() + std::chrono::seconds(10);
+		for (;;) {
+			// Emptied first: a change made from here on reports again.
+			XDamageSubtract(fDisplay, fDamage, 0, 0);
+			if (condition())
+				return true;
+			XEvent event;
+			do {
+				if (!Next(&event))
+					return false;
+			} while (event.type != fDamageEvent + XDamageNotify);
+		}
+	}
 
 	uint32 Pixel(BPoint where) const
 	{
@@ -141,7 +177,25 @@ public:
 	}
 
 private:
+	// The next event, waiting for it until the deadline.
+	bool Next(XEvent* event)
+	{
+		while (XPending(fDisplay) == 0) {
+			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(fDeadline
+				- Clock::now()).count();
+			pollfd fd = {ConnectionNumber(fDisplay), POLLIN, 0};
+			if (left <= 0 || poll(&fd, 1, int(left)) == 0)
+				return false;
+		}
+		XNextEvent(fDisplay, event);
+		return true;
+	}
+
 	Display* fDisplay;
+	bool fUsable = false;
+	int fDamageEvent = 0;
+	Damage fDamage = 0;
+	Clock::time_point fDeadline = Clock::now() + std::chrono::seconds(10);
 };
 
 // Manual time: the program's change, click to tab; bare_ms is the two commands alone in the
@@ -153,9 +207,9 @@ void BM_ColourChangeOnX(benchmark::State& state)
 		state.SkipWithError("no Xvfb");
 		return;
 	}
-	int major, minor, eventBase, errorBase;
-	if (!XTestQueryExtension(xvfb.Connection(), &eventBase, &errorBase, &major, &minor)) {
-		state.SkipWithError("no XTest");
+	Screen screen(xvfb.Connection());
+	if (!screen.Usable()) {
+		state.SkipWithError("no XDamage or XTest");
 		return;
 	}
 	Home home;
@@ -165,12 +219,11 @@ void BM_ColourChangeOnX(benchmark::State& state)
 	setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
 	unsetenv("BE_HOST");
 	Process program({binary_dir() + "/app/TintmarkGUI"});
-	Screen screen(xvfb.Connection());
 
 	// The editor in front: its tab just above the frame, the Inactive Border swatch in it.
 	const BRect tabArea(kFrame.left, kFrame.top - 25, kFrame.right, kFrame.top - 6);
 	BRect tab, swatch;
-	if (!program.Started() || !wait_for([&] {
+	if (!program.Started() || !screen.WaitForWindow() || !screen.WaitUntil([&] {
 			return screen.Find(kActiveTab, tabArea, &tab)
 				&& screen.Find(kInactiveTab, kFrame, &swatch);
 		})) {
@@ -179,12 +232,16 @@ void BM_ColourChangeOnX(benchmark::State& state)
 	}
 	// Right of the title, clear of its letters.
 	const BPoint tabPoint(tab.right - 3, std::round((tab.top + tab.bottom) / 2));
+	const BPoint swatchPoint(std::round((swatch.left + swatch.right) / 2),
+		std::round((swatch.top + swatch.bottom) / 2));
+	auto tabShows = [&](uint32 color) {
+		return screen.WaitUntil([&] { return screen.Pixel(tabPoint) == color; });
+	};
 	// The picker opens at the swatch's right-top corner, 4 pixels outside its colour; its
 	// ramp area starts 2 pixels inside, 127 pixels wide, red in its top rows.
-	screen.MoveTo(BPoint(std::round((swatch.left + swatch.right) / 2),
-		std::round((swatch.top + swatch.bottom) / 2)));
+	screen.MoveTo(swatchPoint);
 	screen.Click();
-	if (!wait_for([&] { return screen.Pixel(tabPoint) == kInactiveTab; })) {
+	if (!tabShows(kInactiveTab)) {
 		state.SkipWithError("no picker came up");
 		return;
 	}
@@ -197,12 +254,13 @@ void BM_ColourChangeOnX(benchmark::State& state)
 	for (int32 i = 0; i < 2; i++) {
 		screen.MoveTo(clicks[i]);
 		screen.Click();
-		if (!wait_for([&] { return screen.Pixel(tabPoint) != shown; })) {
+		if (!screen.WaitUntil([&] { return screen.Pixel(tabPoint) != shown; })) {
 			state.SkipWithError("a click on the ramp changed nothing");
 			return;
 		}
 		colors[i] = shown = screen.Pixel(tabPoint);
-		if ((shown & 0xffff) != (kInactiveTab & 0xffff) || shown == kBareTab) {
+		if ((shown & 0xffff) != (kInactiveTab & 0xffff) || shown == kBareTab
+			|| !screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == shown; })) {
 			state.SkipWithError("a click missed the red ramp");
 			return;
 		}
@@ -216,18 +274,23 @@ void BM_ColourChangeOnX(benchmark::State& state)
 		screen.MoveTo(clicks[which]);
 		Clock::time_point start = Clock::now();
 		screen.Click();
-		if (!wait_for([&] { return screen.Pixel(tabPoint) == colors[which]; })) {
+		if (!tabShows(colors[which])) {
 			state.SkipWithError("the tab never showed the colour");
 			return;
 		}
 		double ms = ms_since(start);
 		state.SetIterationTime(ms / 1000);
 		programMs += ms;
+		// The swatch is drawn once the program is done with the change.
+		if (!screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == colors[which]; })) {
+			state.SkipWithError("the swatch never showed the colour");
+			return;
+		}
 
 		start = Clock::now();
 		bare_commands(bare);
 		bareMs += ms_since(start);
-		if (!wait_for([&] { return screen.Pixel(tabPoint) == kBareTab; })) {
+		if (!tabShows(kBareTab)) {
 			state.SkipWithError("the bare commands' refresh never showed");
 			return;
 		}
