@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -91,7 +90,6 @@ public:
 			&& XTestQueryExtension(display, &error, &error, &major, &minor);
 		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 	}
-	// The damage object goes with the window or the connection.
 	Screen(const Screen&) = delete;
 	Screen& operator=(const Screen&) = delete;
 
@@ -101,6 +99,7 @@ public:
 	// Waits for the program's window to be mapped, and from then on hears of its changes.
 	bool WaitForWindow()
 	{
+		fDeadline = Clock::now() + std::chrono::seconds(10);
 		XEvent event;
 		while (Next(&event)) {
 			if (event.type == MapNotify) {
@@ -194,8 +193,9 @@ private:
 	Display* fDisplay;
 	bool fUsable = false;
 	int fDamageEvent = 0;
+	// Goes with the window or the connection.
 	Damage fDamage = 0;
-	Clock::time_point fDeadline = Clock::now() + std::chrono::seconds(10);
+	Clock::time_point fDeadline;
 };
 
 // Manual time: the program's change, click to tab; bare_ms is the two commands alone in the
