@@ -13,6 +13,7 @@
 #include <EventDelivery.h>
 #include <Font.h>
 #include <QuitRequest.h>
+#include <ThreadPriority.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -86,7 +87,10 @@ void Desktop::Start()
 		fRunning = true;
 		Invalidate(BRegion(ScreenFrame()));
 	}
-	fThread = std::thread([this] { Run(); });
+	fThread = std::thread([this] {
+		apply_thread_priority(B_URGENT_DISPLAY_PRIORITY);
+		Run();
+	});
 	pthread_setname_np(fThread.native_handle(), "app_server");
 	// Setting up fontconfig and loading the faces takes milliseconds; begun now, it runs
 	// while the program does its own start-up work, before its first window needs text.
