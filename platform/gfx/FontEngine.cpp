@@ -338,9 +338,22 @@ int32 FontEngine::FindFace(const char* family, const char* style)
 
 FontMetrics FontEngine::Metrics(int32 face, float size)
 {
+	// A strike's metrics never change, and a list asks for the same ones for every item it
+	// adds: each thread keeps its last answer and skips the lock for it.
+	struct Answer {
+		int32 face = -1;
+		float size = 0;
+		FontMetrics metrics;
+	};
+	thread_local Answer last;
+	if (face >= 0 && face == last.face && size == last.size)
+		return last.metrics;
 	std::lock_guard<std::mutex> hold(fImpl->lock);
 	Impl::Strike* strike = fImpl->StrikeFor(face, size);
-	return strike != nullptr ? strike->metrics : FontMetrics();
+	if (strike == nullptr)
+		return FontMetrics();
+	last = Answer{face, size, strike->metrics};
+	return strike->metrics;
 }
 
 float FontEngine::StringWidth(int32 face, float size, const char* utf8, int32 length)

@@ -6,18 +6,51 @@
 #include <ThreadFailure.h>
 
 #include "Desktop.h"
+#include "Typeface.h"
 #include "headless/HeadlessHost.h"
 #include "x11/X11Host.h"
+
+#include <pthread.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace BPrivate {
 
 namespace {
+
+// Setting up fontconfig, loading the faces and readying their hinting (set up by a face's first
+// glyph) takes milliseconds. Begun before anything else of the screen, it runs beside the
+// host's set-up and the program's own start-up work, so that the first window's text measures
+// at once: the bold face first, for its tab, then the plain one, for its views. The fixed face
+// is looked up when something first uses it. Only Connect and Disconnect touch the thread.
+std::thread sFontLookup;
+
+void StartFontLookup()
+{
+	try {
+		sFontLookup = std::thread([] {
+			for (const FontSpec& font : {kBoldFont, kPlainFont}) {
+				Typeface face = Typeface::For(font);
+				face.Metrics();
+				face.StringWidth("a");
+			}
+		});
+	} catch (const std::system_error& error) {
+		exit_without_thread("the window server", error.code().value());
+	}
+	pthread_setname_np(sFontLookup.native_handle(), "font_lookup");
+}
+
+void EndFontLookup()
+{
+	if (sFontLookup.joinable())
+		sFontLookup.join();
+}
 
 void ScreenSize(int32* width, int32* height)
 {
@@ -40,14 +73,18 @@ status_t Connect()
 	if (!request.requested)
 		ScreenSize(&width, &height);
 
+	if (headless && request.noScreen)
+		return B_OK;
+
+	StartFontLookup();
 	std::unique_ptr<Host> screenHost;
 	if (headless) {
-		if (request.noScreen)
-			return B_OK;
 		screenHost = std::make_unique<headless::HeadlessHost>();
 	} else {
 		screenHost = x11::X11Host::Open(width, height);
 		if (!screenHost) {
+			// The caller ends the process, which no running thread may race.
+			EndFontLookup();
 			fprintf(stderr, "%s: no display: set DISPLAY or run headless\n",
 				program_invocation_short_name);
 			return B_ERROR;
@@ -69,6 +106,7 @@ void Disconnect()
 	Desktop::SetCurrent(nullptr);
 	if (desktop)
 		desktop->Stop();
+	EndFontLookup();
 }
 
 const bool sRegistered = [] {

@@ -11,6 +11,7 @@
 #include <AppDefs.h>
 #include <EventDelivery.h>
 #include <QuitRequest.h>
+#include <ThreadPriority.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
@@ -65,14 +66,10 @@ Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	fHost(std::move(host)),
 	fRefresh(std::make_unique<RefreshListener>()),
 	fRouter(std::make_unique<InputRouter>(*this)),
+	fWidth(width),
+	fHeight(height),
 	fDesktopColor(make_color(51, 102, 152))
 {
-	fScreen = fHost->Frame();
-	if (fScreen == nullptr) {
-		fOwnScreen.Resize(width, height);
-		fScreen = &fOwnScreen;
-	}
-	fScreen->Fill(PixelBuffer::Pack(fDesktopColor));
 	// The screen still runs, but a colour change would pass it by unseen: say so.
 	if (fRefresh->InitCheck() != B_OK) {
 		fprintf(stderr, "Be screen: Tintmark can't reach this screen: %s\n",
@@ -96,21 +93,15 @@ void Desktop::Start()
 		fRunning = true;
 		Invalidate(BRegion(ScreenFrame()));
 	}
-	fThread = std::thread([this] { Run(); });
-	pthread_setname_np(fThread.native_handle(), "app_server");
-	// Setting up fontconfig and loading the faces takes milliseconds; begun now, it runs
-	// while the program does its own start-up work, before its first window needs text.
-	fFontLookup = std::thread([] {
-		for (const FontSpec& font : {kPlainFont, kBoldFont, kFixedFont})
-			Typeface::For(font).Metrics();
+	fThread = std::thread([this] {
+		apply_thread_priority(B_URGENT_DISPLAY_PRIORITY);
+		Run();
 	});
-	pthread_setname_np(fFontLookup.native_handle(), "font_lookup");
+	pthread_setname_np(fThread.native_handle(), "app_server");
 }
 
 void Desktop::Stop()
 {
-	if (fFontLookup.joinable())
-		fFontLookup.join();
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		if (!fRunning)
@@ -132,7 +123,21 @@ void Desktop::Stop()
 
 BRect Desktop::ScreenFrame() const
 {
-	return fScreen->Bounds();
+	return BRect(0, 0, fWidth - 1, fHeight - 1);
+}
+
+void Desktop::SetUpScreen()
+{
+	// The host's window and image and the screen's pixels are made here, beside the program's
+	// own start-up. Nothing needs filling: the first round composites the whole screen.
+	fHost->Prepare();
+	PixelBuffer* screen = fHost->Frame();
+	if (screen == nullptr) {
+		fOwnScreen.Resize(fWidth, fHeight);
+		screen = &fOwnScreen;
+	}
+	std::lock_guard<std::mutex> lock(fLock);
+	fScreen = screen;
 }
 
 BRect Desktop::ZoomRoom() const
@@ -153,6 +158,7 @@ bool ServerLink::CanMinimize(window_feel feel)
 
 void Desktop::Run()
 {
+	SetUpScreen();
 	// Stop() wakes the poll; the round then sees fStopping.
 	for (;;) {
 		// The counts of what this round does, ended last, so that whoever waits for quiet
@@ -724,18 +730,28 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
 	}
 }
 
+const PixelBuffer* Desktop::ComposedScreen(std::unique_lock<std::mutex>& lock)
+{
+	// The screen's pixels are set up in the server's thread, and show the desktop only once
+	// the first round has composited them.
+	fComposited.wait(lock, [&] { return fCompositeCount > 0 || !fRunning; });
+	return fCompositeCount > 0 ? fScreen : nullptr;
+}
+
 rgb_color Desktop::Pixel(int32 x, int32 y)
 {
-	std::lock_guard<std::mutex> lock(fLock);
-	if (!fScreen->Contains(x, y))
+	std::unique_lock<std::mutex> lock(fLock);
+	const PixelBuffer* screen = ComposedScreen(lock);
+	if (screen == nullptr || !screen->Contains(x, y))
 		return make_color(0, 0, 0, 0);
-	return fScreen->ColorAt(x, y);
+	return screen->ColorAt(x, y);
 }
 
 status_t Desktop::SavePng(const char* path)
 {
-	std::lock_guard<std::mutex> lock(fLock);
-	return write_png(*fScreen, path);
+	std::unique_lock<std::mutex> lock(fLock);
+	const PixelBuffer* screen = ComposedScreen(lock);
+	return screen != nullptr ? write_png(*screen, path) : B_NO_INIT;
 }
 
 uint64 Desktop::CompositeCount()

@@ -78,11 +78,14 @@ public:
 private:
 	friend class InputRouter;
 
+	void SetUpScreen();
 	void Run();
 	void ReloadColors();
 	// Composites the dirty region and hands it back, to be presented without the lock.
 	BRegion Compose();
 	void FlushOutbox();
+	// The screen once the server has composited it, waiting for that; null when it never was.
+	const PixelBuffer* ComposedScreen(std::unique_lock<std::mutex>& lock);
 
 	// Everything below runs with fLock held.
 	ServerWindow* Find(int32 id);
@@ -123,8 +126,11 @@ private:
 	std::unique_ptr<Host> fHost;
 	std::unique_ptr<RefreshListener> fRefresh;
 	std::unique_ptr<InputRouter> fRouter;
+	int32 fWidth;
+	int32 fHeight;
 	PixelBuffer fOwnScreen;
-	PixelBuffer* fScreen;  // the host's frame, or fOwnScreen
+	// The host's frame, or fOwnScreen; null until the server's thread has set it up.
+	PixelBuffer* fScreen = nullptr;
 	rgb_color fDesktopColor;
 	DecoratorColors fColors;
 
@@ -154,7 +160,6 @@ private:
 	bool fRunning = false;
 	bool fStopping = false;
 	std::thread fThread;
-	std::thread fFontLookup;
 };
 
 }  // namespace BPrivate

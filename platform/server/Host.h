@@ -26,6 +26,10 @@ struct InputEvent {
 class Host {
 public:
 	virtual ~Host() = default;
+	// Makes ready what showing the screen needs (an X window and its image). Called once, in
+	// the server's thread before anything else of the host's, so that it runs beside the
+	// program's own start-up.
+	virtual void Prepare() {}
 	// Readable when ReadEvents has something; -1 when events only come from elsewhere.
 	virtual int FileDescriptor() const = 0;
 	// Takes every pending event without waiting.

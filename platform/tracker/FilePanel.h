@@ -65,7 +65,8 @@ public:
 		bool modal = false, bool hideWhenDone = true);
 	virtual ~BFilePanel();
 
-	// Shows the panel, or brings it to the front; the panel's own thread reads the folder again.
+	// Shows the panel, or brings it to the front; the panel's own thread lists the folder
+	// again, read again unless nothing in it can have changed.
 	void Show();
 	void Hide();
 	bool IsShowing() const;

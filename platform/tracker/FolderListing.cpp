@@ -1,8 +1,11 @@
 #include "FolderListing.h"
 
+#include "FolderWatch.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,13 +14,77 @@
 
 namespace BPrivate {
 
-int read_folder(const std::string& path, std::vector<FolderEntry>* entries)
+namespace {
+
+// Eight bytes of a name from start, ASCII letters folded as strcasecmp folds them in the C
+// locale, as a number that orders as the bytes do; past the end, zeros.
+uint64_t folded_word(const std::string& name, size_t start)
+{
+	uint64_t word = 0;
+	for (size_t i = start; i < start + 8; i++) {
+		unsigned char c = i < name.size() ? (unsigned char)name[i] : 0;
+		word = word << 8 | (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+	}
+	return word;
+}
+
+struct SortKey {
+	bool file;
+	uint64_t head[2];  // the first 16 bytes, folded
+	uint32_t index;
+};
+
+// Folders first, then by name regardless of case, then by bytes. The comparisons mostly
+// decide on numbers made once from each name's first 16 bytes.
+void sort_entries(std::vector<FolderEntry>* entries)
+{
+	std::vector<SortKey> keys(entries->size());
+	for (size_t i = 0; i < keys.size(); i++) {
+		const FolderEntry& entry = (*entries)[i];
+		keys[i] = SortKey{!entry.directory, {folded_word(entry.name, 0), folded_word(entry.name, 8)},
+			(uint32_t)i};
+	}
+	std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+		if (a.file != b.file)
+			return b.file;
+		if (a.head[0] != b.head[0])
+			return a.head[0] < b.head[0];
+		if (a.head[1] != b.head[1])
+			return a.head[1] < b.head[1];
+		const std::string& first = (*entries)[a.index].name;
+		const std::string& second = (*entries)[b.index].name;
+		int order = strcasecmp(first.c_str(), second.c_str());
+		return order != 0 ? order < 0 : first < second;
+	});
+	// Into place along each cycle of the order, without a second vector.
+	for (size_t start = 0; start < keys.size(); start++) {
+		if (keys[start].index == start)
+			continue;
+		FolderEntry held = std::move((*entries)[start]);
+		size_t to = start;
+		for (size_t from = keys[to].index; from != start; from = keys[to].index) {
+			(*entries)[to] = std::move((*entries)[from]);
+			keys[to].index = (uint32_t)to;
+			to = from;
+		}
+		(*entries)[to] = std::move(held);
+		keys[to].index = (uint32_t)to;
+	}
+}
+
+}  // namespace
+
+int read_folder(const std::string& path, std::vector<FolderEntry>* entries, FolderWatch* watch)
 {
 	entries->clear();
+	if (watch != NULL)
+		watch->Forget();
 	DIR* folder = opendir(path.c_str());
 	if (folder == NULL)
 		return errno;
 	int descriptor = dirfd(folder);
+	if (watch != NULL)
+		watch->Watch(descriptor);
 	errno = 0;
 	while (struct dirent* entry = readdir(folder)) {
 		if (entry->d_name[0] == '.')
@@ -40,14 +107,11 @@ int read_folder(const std::string& path, std::vector<FolderEntry>* entries)
 	closedir(folder);
 	if (error != 0) {
 		entries->clear();
+		if (watch != NULL)
+			watch->Forget();
 		return error;
 	}
-	std::sort(entries->begin(), entries->end(), [](const FolderEntry& a, const FolderEntry& b) {
-		if (a.directory != b.directory)
-			return a.directory;
-		int order = strcasecmp(a.name.c_str(), b.name.c_str());
-		return order != 0 ? order < 0 : a.name < b.name;
-	});
+	sort_entries(entries);
 	return 0;
 }
 

@@ -162,7 +162,7 @@ void PanelWindow::MessageReceived(BMessage* message)
 			Cancel();
 			break;
 		case kReadFolder:
-			ShowFolder(fFolder);
+			ListAgain();
 			break;
 		default:
 			BWindow::MessageReceived(message);
@@ -199,31 +199,64 @@ void PanelWindow::ShowFolder(const std::string& path)
 	SetFolder(path);
 
 	std::vector<FolderEntry> entries;
-	int error = read_folder(path, &entries);
+	int error = read_folder(path, &entries, &fWatch);
 	if (error != 0) {
 		ShowMessage("Cannot open folder " + path + ": " + describe_error(error));
 		return;
 	}
+	// A filter may decide on anything, and a link on what it points to, which the watch
+	// does not see; such a listing is read again every time.
+	if (fFilter != NULL
+		|| std::any_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
+			   return entry.link;
+		   }))
+		fWatch.Forget();
 	ShowMessage("");
-	BList items((int32)entries.size());
-	for (const FolderEntry& entry : entries) {
-		if (fFilter != NULL) {
-			std::string entryPath = join_path(path, entry.name);
-			entry_ref ref;
-			if (get_ref_for_path(entryPath.c_str(), &ref) != B_OK)
-				continue;
-			BNode node(&ref);
-			struct stat st;
-			if (stat(entryPath.c_str(), &st) != 0 && lstat(entryPath.c_str(), &st) != 0)
-				continue;
-			if (!fFilter->Filter(&ref, &node, &st, file_type(entry)))
-				continue;
-		}
-		fEntries.push_back(entry);
+	if (fFilter != NULL) {
+		entries.erase(std::remove_if(entries.begin(), entries.end(),
+						  [&](const FolderEntry& entry) { return !Accepted(path, entry); }),
+			entries.end());
+	}
+	fEntries = std::move(entries);
+	fItems.reserve(fEntries.size());
+	for (const FolderEntry& entry : fEntries) {
 		fItems.push_back(std::make_unique<BStringItem>(
 			(entry.directory ? entry.name + "/" : entry.name).c_str()));
-		items.AddItem(fItems.back().get());
 	}
+	ListItems();
+}
+
+bool PanelWindow::Accepted(const std::string& folder, const FolderEntry& entry) const
+{
+	std::string entryPath = join_path(folder, entry.name);
+	entry_ref ref;
+	if (get_ref_for_path(entryPath.c_str(), &ref) != B_OK)
+		return false;
+	BNode node(&ref);
+	struct stat st;
+	if (stat(entryPath.c_str(), &st) != 0 && lstat(entryPath.c_str(), &st) != 0)
+		return false;
+	return fFilter->Filter(&ref, &node, &st, file_type(entry));
+}
+
+void PanelWindow::ListAgain()
+{
+	if (!fWatch.Unchanged(fFolder)) {
+		ShowFolder(fFolder);
+		return;
+	}
+	// The same items again, as a new listing has them: none selected, from the top.
+	fList->MakeEmpty();
+	SetFolder(fFolder);
+	ShowMessage("");
+	ListItems();
+}
+
+void PanelWindow::ListItems()
+{
+	BList items((int32)fItems.size());
+	for (const std::unique_ptr<BStringItem>& item : fItems)
+		items.AddItem(item.get());
 	fList->AddList(&items);
 	fList->ScrollTo(0, 0);
 }

@@ -5,14 +5,10 @@
 // same Xvfb. The screen is looked at every quarter millisecond.
 // The program's headers first: Xlib's macros (None, Bool) would break them.
 #include "ProgramRun.h"
+#include "RealPrograms.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,114 +19,42 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using namespace tmbench;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32 kTabColor = 0x2060a0;
 const BRect kFrame(20, 40, 280, 300);
 
-std::string binary_dir()
+// Whether the colour shows both just above the editor's frame (its tab) and inside it.
+bool shows_window(Display* display, uint32 color)
 {
-	const char* dir = getenv("TM_BINARY_DIR");
-	return dir != nullptr ? dir : TM_BINARY_DIR;
-}
-
-// Starts a program with its output thrown away; -1 when it cannot start.
-pid_t spawn(const std::vector<std::string>& arguments, int keepFd = -1)
-{
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-	if (keepFd >= 0)
-		posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
-	std::vector<char*> argv;
-	for (const std::string& argument : arguments)
-		argv.push_back(const_cast<char*>(argument.c_str()));
-	argv.push_back(nullptr);
-	pid_t pid;
-	int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	return error == 0 ? pid : -1;
-}
-
-void end(pid_t pid)
-{
-	kill(pid, SIGTERM);
-	waitpid(pid, nullptr, 0);
-}
-
-// An Xvfb on a display it picks itself, for as long as the object lives.
-class Xvfb {
-public:
-	Xvfb()
-	{
-		int fds[2];
-		if (pipe(fds) != 0)
-			return;
-		fPid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-			"tcp"}, fds[1]);
-		close(fds[1]);
-		std::string number;
-		char c;
-		while (fPid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-			number += c;
-		close(fds[0]);
-		if (number.empty())
-			return;
-		fName = ":" + number;
-		fDisplay = XOpenDisplay(fName.c_str());
-	}
-	~Xvfb()
-	{
-		if (fDisplay != nullptr)
-			XCloseDisplay(fDisplay);
-		if (fPid > 0)
-			end(fPid);
-	}
-	Xvfb(const Xvfb&) = delete;
-	Xvfb& operator=(const Xvfb&) = delete;
-
-	Display* Connection() const { return fDisplay; }
-	const std::string& Name() const { return fName; }
-
-	// Whether the colour shows both just above the editor's frame (its tab) and inside it.
-	bool ShowsWindow(uint32 color) const
-	{
-		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), 0, 0,
-			(unsigned)kFrame.right + 10, (unsigned)kFrame.bottom + 10, AllPlanes, ZPixmap);
-		if (image == nullptr)
-			return false;
-		auto found = [&](int32 top, int32 bottom) {
-			for (int32 y = top; y <= bottom; y++) {
-				for (int32 x = (int32)kFrame.left; x <= (int32)kFrame.right; x++) {
-					if ((XGetPixel(image, x, y) & 0xffffff) == color)
-						return true;
-				}
+	XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0,
+		(unsigned)kFrame.right + 10, (unsigned)kFrame.bottom + 10, AllPlanes, ZPixmap);
+	if (image == nullptr)
+		return false;
+	auto found = [&](int32 top, int32 bottom) {
+		for (int32 y = top; y <= bottom; y++) {
+			for (int32 x = (int32)kFrame.left; x <= (int32)kFrame.right; x++) {
+				if ((XGetPixel(image, x, y) & 0xffffff) == color)
+					return true;
 			}
-			return false;
-		};
-		bool shows = found((int32)kFrame.top - 25, (int32)kFrame.top - 6)
-			&& found((int32)kFrame.top, (int32)kFrame.bottom);
-		XDestroyImage(image);
-		return shows;
-	}
-
-private:
-	pid_t fPid = -1;
-	std::string fName;
-	Display* fDisplay = nullptr;
-};
+		}
+		return false;
+	};
+	bool shows = found((int32)kFrame.top - 25, (int32)kFrame.top - 6)
+		&& found((int32)kFrame.top, (int32)kFrame.bottom);
+	XDestroyImage(image);
+	return shows;
+}
 
 // Waits, looking every quarter millisecond, until the screen does or does not show the
 // window; false after ten seconds.
 bool wait_until(const Xvfb& screen, bool shown)
 {
 	Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-	while (screen.ShowsWindow(kTabColor) != shown) {
+	while (shows_window(screen.Connection(), kTabColor) != shown) {
 		if (Clock::now() > deadline)
 			return false;
 		std::this_thread::sleep_for(std::chrono::microseconds(250));
@@ -142,12 +66,12 @@ bool wait_until(const Xvfb& screen, bool shown)
 double first_frame_ms(const Xvfb& screen, const std::vector<std::string>& program)
 {
 	Clock::time_point start = Clock::now();
-	pid_t pid = spawn(program);
-	if (pid < 0)
+	Process run(program);
+	if (!run.Started())
 		return -1;
 	bool shown = wait_until(screen, true);
 	double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-	end(pid);
+	run.End();
 	return shown && wait_until(screen, false) ? ms : -1;
 }
 

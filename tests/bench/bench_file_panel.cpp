@@ -76,6 +76,12 @@ void BM_OpenPanelFirstTime(benchmark::State& state)
 				state.SkipWithError("the panel did not show its folder");
 				return;
 			}
+			// Gone before the next panel is timed, so that neither pays for the other's end.
+			panel.reset();
+			if (!headless::wait_until_idle()) {
+				state.SkipWithError("the panel did not go");
+				return;
+			}
 			if (folder == &large) {
 				state.SetIterationTime(ms / 1000);
 				largeMs += ms;

@@ -7,12 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,6 +19,7 @@
 #include "ColorWindow.h"
 #include "MColorPopup.h"
 #include "ProgramRun.h"
+#include "RealPrograms.h"
 
 using BPrivate::DecoratorColors;
 using BPrivate::save_decorator_colors;
@@ -33,18 +29,13 @@ using BPrivate::request_refresh_all;
 namespace {
 
 using namespace tmtest;
+using tmbench::binary_dir;
+using tmbench::QuietErrors;
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start)
 {
 	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Where the built Tintmark is: the environment's build folder, else this build's.
-std::string tool_dir()
-{
-	const char* dir = getenv("TM_BINARY_DIR");
-	return std::string(dir != nullptr ? dir : TM_BINARY_DIR) + "/tools/tintmark";
 }
 
 // Colours unlike the defaults, and a frame that the picker and the panel leave uncovered
@@ -74,28 +65,6 @@ bool shows(BPoint where, rgb_color color)
 	return same_rgb(headless::pixel(int32(where.x), int32(where.y)), color);
 }
 
-// md5sum complains on standard error about the missing window server executable on
-// every call; the benchmark's own output goes to standard output.
-class QuietErrors {
-public:
-	QuietErrors() : fSaved(dup(STDERR_FILENO))
-	{
-		int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-		dup2(null, STDERR_FILENO);
-		close(null);
-	}
-	~QuietErrors()
-	{
-		dup2(fSaved, STDERR_FILENO);
-		close(fSaved);
-	}
-	QuietErrors(const QuietErrors&) = delete;
-	QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-	int fSaved;
-};
-
 // A home with valid settings and the real tools on the command search path.
 class Home {
 public:
@@ -103,7 +72,7 @@ public:
 	{
 		write_message(fHome.SettingsPath(), prefs_message(settings(), true));
 		// Replaces the stand-ins' path; TestHome puts the old one back.
-		setenv("PATH", (tool_dir() + ":/usr/bin:/bin").c_str(), 1);
+		setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
 	}
 
 private:
@@ -207,20 +176,12 @@ bool change_and_wait(Session& session, rgb_color color)
 	return session.Pick(color) && headless::wait_for([&] { return shows(tab, color); });
 }
 
-// The two commands of one colour change alone, through the shell as the program runs them.
+// The two commands of a change to this Active Tab colour alone.
 void bare_commands(rgb_color color)
 {
-	char sum[256] = "";
-	FILE* md5 = popen("md5sum /boot/beos/system/servers/app_server", "r");
-	if (md5 != NULL) {
-		if (fscanf(md5, "%255s", sum) != 1)
-			sum[0] = '\0';
-		pclose(md5);
-	}
 	TMGUIPrefs prefs = settings();
 	prefs.active_tab_color = color;
-	std::string line = tool_line(prefs, sum[0] != '\0' ? sum : "none");
-	benchmark::DoNotOptimize(system(line.c_str()));
+	tmbench::bare_commands(prefs);
 }
 
 void BM_SessionPeakMemory(benchmark::State& state)

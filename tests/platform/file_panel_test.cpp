@@ -170,6 +170,21 @@ TEST_F(FilePanelTest, ListsFoldersFirstThenFilesByName)
 	EXPECT_FALSE(info.hidden);
 }
 
+// Case is folded for ASCII letters only, and names equal but for case keep their byte order,
+// also where they agree beyond their first 16 bytes.
+TEST_F(FilePanelTest, NamesSortRegardlessOfCaseThenByBytes)
+{
+	std::vector<std::string> files{"_under", "a shared long prefix, alpha",
+		"a shared long prefix, Beta", "APPLE", "Apple", "apple", "colours 10", "colours 9", "Zulu",
+		"\xC3\xA4rger"};
+	fFolder = In("names");
+	std::filesystem::create_directory(fFolder);
+	for (const std::string& name : files)
+		std::ofstream(In(name));
+	Open(B_OPEN_PANEL);
+	EXPECT_EQ(Listing(), files);
+}
+
 // Links list as what they point to; one that points nowhere is a file. Hidden names stay out.
 TEST_F(FilePanelTest, LinksListAsWhatTheyPointTo)
 {
@@ -180,6 +195,102 @@ TEST_F(FilePanelTest, LinksListAsWhatTheyPointTo)
 	Open(B_OPEN_PANEL);
 	EXPECT_EQ(Listing(), (std::vector<std::string>{"sub/", "to-sub/", "Zeta/", "a.txt", "b.txt",
 		"broken", "c.txt", "d.txt", "to-a"}));
+}
+
+namespace {
+
+// Hides the entries of one name.
+class HideName : public BRefFilter {
+public:
+	bool Filter(const entry_ref* ref, BNode*, struct stat*, const char*) override
+	{
+		return hidden != ref->name;
+	}
+	std::string hidden;
+};
+
+}  // namespace
+
+// Shown again, the panel lists the folder as it is then, with nothing selected, whatever
+// changed while it was hidden: in the folder, in its place, where a link of it points, or
+// what the panel's filter decides.
+TEST_F(FilePanelTest, ShownAgainListsTheFolderAsItIsNow)
+{
+	namespace fs = std::filesystem;
+	enum Setup { kPlain, kLink, kFilter };  // kLink: "link" to a file outside the folder
+	struct Case {
+		const char* what;
+		Setup setup;
+		void (*change)(const std::string& folder, const std::string& outside, HideName& filter);
+		std::vector<std::string> listing;
+	};
+	const Case cases[] = {
+		{"nothing", kPlain, [](const std::string&, const std::string&, HideName&) {},
+			{"sub/", "a.txt", "b.txt"}},
+		{"a file added", kPlain,
+			[](const std::string& folder, const std::string&, HideName&) {
+				std::ofstream(folder + "/c.txt");
+			},
+			{"sub/", "a.txt", "b.txt", "c.txt"}},
+		{"a file removed", kPlain,
+			[](const std::string& folder, const std::string&, HideName&) {
+				fs::remove(folder + "/b.txt");
+			},
+			{"sub/", "a.txt"}},
+		{"a file renamed", kPlain,
+			[](const std::string& folder, const std::string&, HideName&) {
+				fs::rename(folder + "/a.txt", folder + "/z.txt");
+			},
+			{"sub/", "b.txt", "z.txt"}},
+		{"a file replaced by a folder", kPlain,
+			[](const std::string& folder, const std::string&, HideName&) {
+				fs::remove(folder + "/a.txt");
+				fs::create_directory(folder + "/a.txt");
+			},
+			{"a.txt/", "sub/", "b.txt"}},
+		{"another folder in its place, its parent renamed", kPlain,
+			[](const std::string& folder, const std::string&, HideName&) {
+				std::string parent = fs::path(folder).parent_path().string();
+				fs::rename(parent, parent + " old");
+				fs::create_directories(folder);
+				std::ofstream(folder + "/new.txt");
+			},
+			{"new.txt"}},
+		{"what a link points to became a folder", kLink,
+			[](const std::string&, const std::string& outside, HideName&) {
+				fs::remove(outside);
+				fs::create_directory(outside);
+			},
+			{"link/", "sub/", "a.txt", "b.txt"}},
+		{"the filter hides another name", kFilter,
+			[](const std::string&, const std::string&, HideName& filter) { filter.hidden = "a.txt"; },
+			{"sub/", "b.txt"}},
+	};
+	int index = 0;
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.what);
+		std::string name = fScreen.Home() + "/again " + std::to_string(index++);
+		fFolder = name + "/listed";
+		std::string outside = name + " target";
+		fs::create_directories(In("sub"));
+		for (const char* file : {"a.txt", "b.txt"})
+			std::ofstream(In(file));
+		std::ofstream(outside.c_str());
+		if (test.setup == kLink)
+			fs::create_symlink(outside, In("link"));
+		HideName filter;
+		Open(B_OPEN_PANEL);
+		if (test.setup == kFilter)
+			fPanel->SetRefFilter(&filter);
+		Click(Item("b.txt"));
+		fPanel->Hide();
+		ASSERT_TRUE(headless::wait_until_idle());
+		test.change(fFolder, outside, filter);
+		Show();
+		EXPECT_EQ(Listing(), test.listing);
+		EXPECT_LT(locked(fPanel->Window(), [&] { return Find<BListView>("files")->CurrentSelection(); }), 0);
+		fPanel.reset();
+	}
 }
 
 TEST_F(FilePanelTest, OpenReportsEverySelectedEntry)

@@ -16,6 +16,7 @@
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "ThreadPriority.h"
 #include "WaitGraph.h"
 
 #include <algorithm>
@@ -280,6 +281,7 @@ void BLooper::State::ThreadMain(std::shared_ptr<State> state, std::string name)
 {
 	if (!name.empty())
 		rename_thread(find_thread(NULL), name.c_str());
+	BPrivate::apply_thread_priority(state->priority);
 	state->PublishThread(find_thread(NULL));
 	// Ends last, once the looper is gone.
 	BPrivate::Activity stoppedOn = state->Serve();
@@ -288,7 +290,7 @@ void BLooper::State::ThreadMain(std::shared_ptr<State> state, std::string name)
 	state->MarkFinished();
 }
 
-BLooper::BLooper(const char* name, int32, int32 portCapacity)
+BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	:
 	BHandler(name),
 	fState(std::make_shared<State>(this, Token(),
@@ -296,6 +298,7 @@ BLooper::BLooper(const char* name, int32, int32 portCapacity)
 {
 	// A looper starts locked by its creator; Run() gives that lock up.
 	fState->lock.Lock();
+	fState->priority = priority;
 	fState->handlers.push_back(this);
 	SetLooperPrivate(this);
 	BPrivate::register_looper(Token(), this, fState);

@@ -68,7 +68,7 @@ window_type TypeFor(window_look look, window_feel feel)
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 	uint32 workspace)
 	:
-	BLooper(title),
+	BLooper(title, B_DISPLAY_PRIORITY),
 	fType(type)
 {
 	Init(frame, title, LookFor(type), FeelFor(type), flags, workspace);
@@ -77,7 +77,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
 	uint32 flags, uint32 workspace)
 	:
-	BLooper(title),
+	BLooper(title, B_DISPLAY_PRIORITY),
 	fType(TypeFor(look, feel))
 {
 	Init(frame, title, look, feel, flags, workspace);

@@ -94,6 +94,8 @@ struct LooperState {
 	Port port;
 	RecursiveLock lock;
 	std::atomic<thread_id> thread{-1};
+	// The priority its thread runs at, set before Run().
+	int32 priority = B_NORMAL_PRIORITY;
 
 	// Touched only by the holder of the lock.
 	std::vector<BHandler*> handlers;

@@ -7,7 +7,9 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -123,10 +125,17 @@ std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 	Display* display = XOpenDisplay(nullptr);
 	if (display == nullptr)
 		return nullptr;
-	std::unique_ptr<X11Host> host(new X11Host(display, width, height));
-	if (!host->CreateImage())
+	// Known from the connection's set-up, so a display that cannot show the screen fails here,
+	// before the program goes on.
+	int screen = DefaultScreen(display);
+	Visual* visual = DefaultVisual(display, screen);
+	if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000
+		|| visual->blue_mask != 0xff) {
+		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
+		XCloseDisplay(display);
 		return nullptr;
-	return host;
+	}
+	return std::unique_ptr<X11Host>(new X11Host(display, width, height));
 }
 
 X11Host::X11Host(Display* display, int32 width, int32 height)
@@ -135,14 +144,19 @@ X11Host::X11Host(Display* display, int32 width, int32 height)
 	fWidth(width),
 	fHeight(height)
 {
+}
+
+void X11Host::Prepare()
+{
+	Display* display = fDisplay;
 	int screen = DefaultScreen(display);
-	fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
-		BlackPixel(display, screen), BlackPixel(display, screen));
+	fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth, fHeight,
+		0, BlackPixel(display, screen), BlackPixel(display, screen));
 	XStoreName(display, fWindow, "Be screen");
 	XSizeHints* hints = XAllocSizeHints();
 	hints->flags = PMinSize | PMaxSize;
-	hints->min_width = hints->max_width = width;
-	hints->min_height = hints->max_height = height;
+	hints->min_width = hints->max_width = fWidth;
+	hints->min_height = hints->max_height = fHeight;
 	XSetWMNormalHints(display, fWindow, hints);
 	XFree(hints);
 	fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -154,6 +168,7 @@ X11Host::X11Host(Display* display, int32 width, int32 height)
 	fGC = XCreateGC(display, fWindow, 0, nullptr);
 	XMapWindow(display, fWindow);
 	XFlush(display);
+	CreateImage();
 }
 
 X11Host::~X11Host()
@@ -169,19 +184,16 @@ X11Host::~X11Host()
 	}
 	if (fGC != 0)
 		XFreeGC(fDisplay, fGC);
-	XDestroyWindow(fDisplay, fWindow);
+	if (fWindow != 0)
+		XDestroyWindow(fDisplay, fWindow);
 	XCloseDisplay(fDisplay);
 }
 
-bool X11Host::CreateImage()
+void X11Host::CreateImage()
 {
 	int screen = DefaultScreen(fDisplay);
 	Visual* visual = DefaultVisual(fDisplay, screen);
 	int depth = DefaultDepth(fDisplay, screen);
-	if (depth < 24 || visual->red_mask != 0xff0000 || visual->blue_mask != 0xff) {
-		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
-		return false;
-	}
 	if (XShmQueryExtension(fDisplay)) {
 		fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth,
 			fHeight);
@@ -202,7 +214,7 @@ bool X11Host::CreateImage()
 					fUseShm = true;
 					fCompletionType = XShmGetEventBase(fDisplay) + ShmCompletion;
 					AttachFrame();
-					return true;
+					return;
 				}
 				shmdt(fShm.shmaddr);
 			}
@@ -212,15 +224,24 @@ bool X11Host::CreateImage()
 		}
 	}
 	char* data = (char*)calloc((size_t)fWidth * fHeight, 4);
+	if (data == nullptr)
+		return;
 	fImage = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, fWidth, fHeight, 32, 0);
-	if (fImage == nullptr)
-		return false;
+	if (fImage == nullptr) {
+		free(data);
+		return;
+	}
 	AttachFrame();
-	return true;
 }
 
 void X11Host::AttachFrame()
 {
+	// Faulted in now, in one call and outside the desktop's lock, rather than a page at a time
+	// by the first composite, which holds it. Where the kernel cannot, the composite does.
+	uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+	uintptr_t start = (uintptr_t)fImage->data & ~(page - 1);
+	uintptr_t end = (uintptr_t)fImage->data + (size_t)fImage->bytes_per_line * fHeight;
+	madvise((void*)start, end - start, MADV_POPULATE_WRITE);
 	fFrame.Attach(reinterpret_cast<uint32*>(fImage->data), fWidth, fHeight,
 		fImage->bytes_per_line / 4);
 }
@@ -332,6 +353,9 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 
 void X11Host::Present(const PixelBuffer& screen, const BRegion& changed)
 {
+	// Without an image (no memory for one) nothing is shown.
+	if (fImage == nullptr)
+		return;
 	// The screen was composited into the image itself (Frame()).
 	std::vector<clipping_rect> rects;
 	for (int32 i = 0; i < changed.CountRects(); i++) {

@@ -12,15 +12,18 @@ namespace BPrivate::x11 {
 
 class X11Host : public Host {
 public:
-	// Null when no display opens.
+	// Null when no display opens, or it cannot show true colour.
 	static std::unique_ptr<X11Host> Open(int32 width, int32 height);
 	~X11Host() override;
 
+	// The window and its image.
+	void Prepare() override;
 	int FileDescriptor() const override;
 	void ReadEvents(std::vector<InputEvent>* events) override;
 	bool HasQueuedEvents() override;
-	// The screen is composited straight into the image that is put on the window.
-	PixelBuffer* Frame() override { return &fFrame; }
+	// The screen is composited straight into the image that is put on the window; null when
+	// no image could be made.
+	PixelBuffer* Frame() override { return fImage != nullptr ? &fFrame : nullptr; }
 	void Present(const PixelBuffer& screen, const BRegion& changed) override;
 	// With shared memory the X server reads the image after the put returns; it says so
 	// with a completion event.
@@ -28,7 +31,7 @@ public:
 
 private:
 	X11Host(Display* display, int32 width, int32 height);
-	bool CreateImage();
+	void CreateImage();
 	void AttachFrame();
 	void Translate(const XEvent& event, std::vector<InputEvent>* events);
 	void TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events);

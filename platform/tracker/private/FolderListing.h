@@ -6,6 +6,8 @@
 
 namespace BPrivate {
 
+class FolderWatch;
+
 struct FolderEntry {
 	std::string name;
 	bool directory;  // a folder, or a link to one
@@ -13,8 +15,10 @@ struct FolderEntry {
 };
 
 // The entries of the folder at path, without names starting with ".", folders first,
-// then by name regardless of case. Returns 0 or the errno value of the failure.
-int read_folder(const std::string& path, std::vector<FolderEntry>* entries);
+// then by name regardless of case. Returns 0 or the errno value of the failure. A watch,
+// if given, watches the folder from before its entries are read (and forgets it on failure).
+int read_folder(const std::string& path, std::vector<FolderEntry>* entries,
+	FolderWatch* watch = NULL);
 
 // typed taken as absolute, or relative to the absolute folder base, with ".", ".." and
 // doubled slashes resolved by name alone (links are not looked at).

@@ -12,6 +12,7 @@
 
 #include "FilePanel.h"
 #include "FolderListing.h"
+#include "FolderWatch.h"
 
 class BButton;
 class BListView;
@@ -51,6 +52,10 @@ public:
 
 private:
 	void ClearListing();
+	void ListItems();
+	// Lists the folder shown again as ShowFolder() does, reading it only if it may have
+	// changed.
+	void ListAgain();
 	void ParentFolder();
 	void PathEntered();
 	void ListInvoked();
@@ -63,6 +68,8 @@ private:
 	void ShowMessage(const std::string& text);
 
 	std::vector<size_t> SelectedEntries() const;
+	// Whether the filter lets the entry of folder be listed.
+	bool Accepted(const std::string& folder, const FolderEntry& entry) const;
 	// Whether the node flavours let the user choose this entry.
 	bool Choosable(const FolderEntry& entry) const;
 	bool Choosable(const std::string& path) const;
@@ -79,6 +86,7 @@ private:
 	std::string fFolder;
 	std::vector<FolderEntry> fEntries;  // as listed, one per item
 	std::vector<std::unique_ptr<BStringItem>> fItems;
+	FolderWatch fWatch;  // watching fFolder while its listing depends on nothing else
 
 	BButton* fParentButton;
 	BTextControl* fPathField;

@@ -1,0 +1,117 @@
+#include "RealPrograms.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "ProgramRun.h"
+
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace tmbench {
+
+std::string binary_dir()
+{
+	const char* dir = getenv("TM_BINARY_DIR");
+	return dir != nullptr ? dir : TM_BINARY_DIR;
+}
+
+Process::Process(const std::vector<std::string>& arguments, int keepFd)
+{
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+	if (keepFd >= 0)
+		posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+	std::vector<char*> argv;
+	for (const std::string& argument : arguments)
+		argv.push_back(const_cast<char*>(argument.c_str()));
+	argv.push_back(nullptr);
+	pid_t pid;
+	if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+		fPid = pid;
+	posix_spawn_file_actions_destroy(&actions);
+}
+
+void Process::End()
+{
+	if (fPid <= 0)
+		return;
+	kill(fPid, SIGTERM);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (waitpid(fPid, nullptr, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() > deadline) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, nullptr, 0);
+			break;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	fPid = -1;
+}
+
+Xvfb::Xvfb()
+{
+	int fds[2];
+	if (pipe(fds) != 0)
+		return;
+	// The display's number comes on descriptor 3 once the server takes clients.
+	fServer = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "3",
+		"-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+	close(fds[1]);
+	std::string number;
+	char c;
+	while (fServer->Started() && read(fds[0], &c, 1) == 1 && c != '\n')
+		number += c;
+	close(fds[0]);
+	if (number.empty())
+		return;
+	fName = ":" + number;
+	fDisplay = XOpenDisplay(fName.c_str());
+}
+
+Xvfb::~Xvfb()
+{
+	if (fDisplay != nullptr)
+		XCloseDisplay(fDisplay);
+}
+
+QuietErrors::QuietErrors() : fSaved(dup(STDERR_FILENO))
+{
+	int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	dup2(null, STDERR_FILENO);
+	close(null);
+}
+
+QuietErrors::~QuietErrors()
+{
+	dup2(fSaved, STDERR_FILENO);
+	close(fSaved);
+}
+
+void bare_commands(const TMGUIPrefs& prefs)
+{
+	char sum[256] = "";
+	FILE* md5 = popen("md5sum /boot/beos/system/servers/app_server", "r");
+	if (md5 != NULL) {
+		if (fscanf(md5, "%255s", sum) != 1)
+			sum[0] = '\0';
+		pclose(md5);
+	}
+	std::string line = tmtest::tool_line(prefs, sum[0] != '\0' ? sum : "none");
+	benchmark::DoNotOptimize(system(line.c_str()));
+}
+
+}  // namespace tmbench

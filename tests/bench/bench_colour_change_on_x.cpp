@@ -1,0 +1,304 @@
+// A colour change end to end on X: the built TintmarkGUI on an Xvfb of the benchmark's own,
+// with valid settings and the real md5sum and Tintmark, its editor and the Inactive Border
+// swatch's picker open. A click on the picker's red ramp, pressed and released through XTest
+// as a user's pointer is, until the X screen shows the editor's tab (inactive behind the
+// picker, so in the Inactive Border colour) in the new colour. Beside it, in the same
+// iterations, the same two commands started bare; their own refresh is shown before the
+// next click, and the program's own work is over (the swatch shows the colour) before they
+// start. The screen is looked at again each time the X server reports a change to the
+// program's window (XDamage), never in between.
+// The program's headers first: Xlib's macros (None, Bool) would break them.
+#include "ProgramRun.h"
+#include "RealPrograms.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace tmbench;
+using Clock = std::chrono::steady_clock;
+
+const BRect kFrame(20, 40, 280, 300);
+constexpr uint32 kActiveTab = 0x2060a0;
+constexpr uint32 kInactiveTab = 0x40c080;
+// What the bare commands set: a red that the clicks below never give.
+constexpr uint32 kBareTab = 0x01c080;
+
+rgb_color rgb(uint32 color)
+{
+	return {uint8(color >> 16), uint8(color >> 8), uint8(color), 255};
+}
+
+TMGUIPrefs settings(uint32 inactiveTab = kInactiveTab)
+{
+	TMGUIPrefs prefs;
+	prefs.SetToDefaults();
+	prefs.active_tab_color = rgb(kActiveTab);
+	prefs.inactive_border_color = rgb(inactiveTab);
+	prefs.win_frame = kFrame;
+	return prefs;
+}
+
+double ms_since(Clock::time_point start)
+{
+	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A home with valid settings, removed when the object goes.
+class Home {
+public:
+	Home()
+	{
+		char pattern[] = "/tmp/tm-xchange-XXXXXX";
+		fPath = mkdtemp(pattern);
+		std::filesystem::create_directories(fPath + "/config/settings");
+		std::filesystem::create_directories(fPath + "/config/bin");
+		tmtest::write_message(fPath + "/config/settings/TintmarkGUI_Settings",
+			tmtest::prefs_message(settings(), true));
+	}
+	~Home() { std::filesystem::remove_all(fPath); }
+	Home(const Home&) = delete;
+	Home& operator=(const Home&) = delete;
+
+	const std::string& Path() const { return fPath; }
+
+private:
+	std::string fPath;
+};
+
+// The X screen as the user sees it, read back from the server, and the program's window
+// on it, whose changes the server reports.
+class Screen {
+public:
+	explicit Screen(Display* display) : fDisplay(display)
+	{
+		int error, major, minor;
+		fUsable = XDamageQueryExtension(display, &fDamageEvent, &error)
+			&& XTestQueryExtension(display, &error, &error, &major, &minor);
+		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+	}
+	Screen(const Screen&) = delete;
+	Screen& operator=(const Screen&) = delete;
+
+	// Whether the server has the extensions to hear of changes and to press with.
+	bool Usable() const { return fUsable; }
+
+	// Waits for the program's window to be mapped, and from then on hears of its changes.
+	bool WaitForWindow()
+	{
+		fDeadline = Clock::now() + std::chrono::seconds(10);
+		XEvent event;
+		while (Next(&event)) {
+			if (event.type == MapNotify) {
+				fDamage = XDamageCreate(fDisplay, event.xmap.window, XDamageReportNonEmpty);
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Waits until the condition holds, looking again after each change to the window;
+	// false after ten seconds.
+	bool WaitUntil(const std::function<bool()>& condition)
+	{
+		fDeadline = Clock::now() + std::chrono::seconds(10);
+		for (;;) {
+			// Emptied first: a change made from here on reports again.
+			XDamageSubtract(fDisplay, fDamage, 0, 0);
+			if (condition())
+				return true;
+			XEvent event;
+			do {
+				if (!Next(&event))
+					return false;
+			} while (event.type != fDamageEvent + XDamageNotify);
+		}
+	}
+
+	uint32 Pixel(BPoint where) const
+	{
+		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(where.x),
+			int(where.y), 1, 1, AllPlanes, ZPixmap);
+		if (image == nullptr)
+			return 0xff000000;
+		uint32 pixel = uint32(XGetPixel(image, 0, 0)) & 0xffffff;
+		XDestroyImage(image);
+		return pixel;
+	}
+
+	// The rows and columns of the area that hold the colour; false when none does.
+	bool Find(uint32 color, BRect area, BRect* found) const
+	{
+		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(area.left),
+			int(area.top), unsigned(area.IntegerWidth() + 1), unsigned(area.IntegerHeight() + 1),
+			AllPlanes, ZPixmap);
+		if (image == nullptr)
+			return false;
+		bool any = false;
+		for (int32 y = 0; y <= area.IntegerHeight(); y++) {
+			for (int32 x = 0; x <= area.IntegerWidth(); x++) {
+				if ((XGetPixel(image, x, y) & 0xffffff) != color)
+					continue;
+				BPoint where(area.left + x, area.top + y);
+				*found = any ? *found | BRect(where, where) : BRect(where, where);
+				any = true;
+			}
+		}
+		XDestroyImage(image);
+		return any;
+	}
+
+	void MoveTo(BPoint where)
+	{
+		XTestFakeMotionEvent(fDisplay, -1, int(where.x), int(where.y), CurrentTime);
+		XSync(fDisplay, False);
+	}
+
+	// Pressed and released where the pointer is.
+	void Click()
+	{
+		XTestFakeButtonEvent(fDisplay, Button1, True, CurrentTime);
+		XTestFakeButtonEvent(fDisplay, Button1, False, CurrentTime);
+		XFlush(fDisplay);
+	}
+
+private:
+	// The next event, waiting for it until the deadline.
+	bool Next(XEvent* event)
+	{
+		while (XPending(fDisplay) == 0) {
+			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(fDeadline
+				- Clock::now()).count();
+			pollfd fd = {ConnectionNumber(fDisplay), POLLIN, 0};
+			if (left <= 0 || poll(&fd, 1, int(left)) == 0)
+				return false;
+		}
+		XNextEvent(fDisplay, event);
+		return true;
+	}
+
+	Display* fDisplay;
+	bool fUsable = false;
+	int fDamageEvent = 0;
+	// Goes with the window or the connection.
+	Damage fDamage = 0;
+	Clock::time_point fDeadline;
+};
+
+// Manual time: the program's change, click to tab; bare_ms is the two commands alone in the
+// same iterations, and ratio the first over the second.
+void BM_ColourChangeOnX(benchmark::State& state)
+{
+	Xvfb xvfb;
+	if (xvfb.Connection() == nullptr) {
+		state.SkipWithError("no Xvfb");
+		return;
+	}
+	Screen screen(xvfb.Connection());
+	if (!screen.Usable()) {
+		state.SkipWithError("no XDamage or XTest");
+		return;
+	}
+	Home home;
+	QuietErrors quiet;
+	setenv("HOME", home.Path().c_str(), 1);
+	setenv("DISPLAY", xvfb.Name().c_str(), 1);
+	setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
+	unsetenv("BE_HOST");
+	Process program({binary_dir() + "/app/TintmarkGUI"});
+
+	// The editor in front: its tab just above the frame, the Inactive Border swatch in it.
+	const BRect tabArea(kFrame.left, kFrame.top - 25, kFrame.right, kFrame.top - 6);
+	BRect tab, swatch;
+	if (!program.Started() || !screen.WaitForWindow() || !screen.WaitUntil([&] {
+			return screen.Find(kActiveTab, tabArea, &tab)
+				&& screen.Find(kInactiveTab, kFrame, &swatch);
+		})) {
+		state.SkipWithError("the editor never showed");
+		return;
+	}
+	// Right of the title, clear of its letters.
+	const BPoint tabPoint(tab.right - 3, std::round((tab.top + tab.bottom) / 2));
+	const BPoint swatchPoint(std::round((swatch.left + swatch.right) / 2),
+		std::round((swatch.top + swatch.bottom) / 2));
+	auto tabShows = [&](uint32 color) {
+		return screen.WaitUntil([&] { return screen.Pixel(tabPoint) == color; });
+	};
+	// The picker opens at the swatch's right-top corner, 4 pixels outside its colour; its
+	// ramp area starts 2 pixels inside, 127 pixels wide, red in its top rows.
+	screen.MoveTo(swatchPoint);
+	screen.Click();
+	if (!tabShows(kInactiveTab)) {
+		state.SkipWithError("no picker came up");
+		return;
+	}
+	const BPoint ramp(swatch.right + 4 + 2, swatch.top - 4 + 2 + 4);
+	const BPoint clicks[2] = {ramp + BPoint(20, 0), ramp + BPoint(100, 0)};
+
+	// Each click's colour, as the first change to it shows it.
+	uint32 colors[2];
+	uint32 shown = kInactiveTab;
+	for (int32 i = 0; i < 2; i++) {
+		screen.MoveTo(clicks[i]);
+		screen.Click();
+		if (!screen.WaitUntil([&] { return screen.Pixel(tabPoint) != shown; })) {
+			state.SkipWithError("a click on the ramp changed nothing");
+			return;
+		}
+		colors[i] = shown = screen.Pixel(tabPoint);
+		if ((shown & 0xffff) != (kInactiveTab & 0xffff) || shown == kBareTab
+			|| !screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == shown; })) {
+			state.SkipWithError("a click missed the red ramp");
+			return;
+		}
+	}
+
+	const TMGUIPrefs bare = settings(kBareTab);
+	double programMs = 0, bareMs = 0;
+	int64 i = 0;
+	for (auto _ : state) {
+		const int32 which = int32(i++ % 2);
+		screen.MoveTo(clicks[which]);
+		Clock::time_point start = Clock::now();
+		screen.Click();
+		if (!tabShows(colors[which])) {
+			state.SkipWithError("the tab never showed the colour");
+			return;
+		}
+		double ms = ms_since(start);
+		state.SetIterationTime(ms / 1000);
+		programMs += ms;
+		// The swatch is drawn once the program is done with the change.
+		if (!screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == colors[which]; })) {
+			state.SkipWithError("the swatch never showed the colour");
+			return;
+		}
+
+		start = Clock::now();
+		bare_commands(bare);
+		bareMs += ms_since(start);
+		if (!tabShows(kBareTab)) {
+			state.SkipWithError("the bare commands' refresh never showed");
+			return;
+		}
+	}
+	state.counters["bare_ms"] = bareMs / double(i);
+	state.counters["program_ms"] = programMs / double(i);
+	state.counters["ratio"] = programMs / bareMs;
+}
+BENCHMARK(BM_ColourChangeOnX)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
