@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "ProgramRun.h"
@@ -60,6 +61,21 @@ void Process::End()
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
 	fPid = -1;
+}
+
+SettingsHome::SettingsHome(const TMGUIPrefs& prefs)
+{
+	char pattern[] = "/tmp/tm-bench-XXXXXX";
+	fPath = mkdtemp(pattern);
+	std::filesystem::create_directories(fPath + "/config/settings");
+	std::filesystem::create_directories(fPath + "/config/bin");
+	tmtest::write_message(fPath + "/config/settings/TintmarkGUI_Settings",
+		tmtest::prefs_message(prefs, true));
+}
+
+SettingsHome::~SettingsHome()
+{
+	std::filesystem::remove_all(fPath);
 }
 
 Xvfb::Xvfb()

@@ -35,6 +35,20 @@ private:
 	pid_t fPid = -1;
 };
 
+// A home with these settings and the Be user folders, removed when the object goes.
+class SettingsHome {
+public:
+	explicit SettingsHome(const TMGUIPrefs& prefs);
+	~SettingsHome();
+	SettingsHome(const SettingsHome&) = delete;
+	SettingsHome& operator=(const SettingsHome&) = delete;
+
+	const std::string& Path() const { return fPath; }
+
+private:
+	std::string fPath;
+};
+
 // An Xvfb on a display it picks itself, for as long as the object lives, with a connection
 // of the benchmark's own.
 class Xvfb {

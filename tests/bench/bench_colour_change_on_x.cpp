@@ -10,20 +10,13 @@
 // The program's headers first: Xlib's macros (None, Bool) would break them.
 #include "ProgramRun.h"
 #include "RealPrograms.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <poll.h>
+#include "ScreenWatch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
@@ -57,147 +50,6 @@ double ms_since(Clock::time_point start)
 	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A home with valid settings, removed when the object goes.
-class Home {
-public:
-	Home()
-	{
-		char pattern[] = "/tmp/tm-xchange-XXXXXX";
-		fPath = mkdtemp(pattern);
-		std::filesystem::create_directories(fPath + "/config/settings");
-		std::filesystem::create_directories(fPath + "/config/bin");
-		tmtest::write_message(fPath + "/config/settings/TintmarkGUI_Settings",
-			tmtest::prefs_message(settings(), true));
-	}
-	~Home() { std::filesystem::remove_all(fPath); }
-	Home(const Home&) = delete;
-	Home& operator=(const Home&) = delete;
-
-	const std::string& Path() const { return fPath; }
-
-private:
-	std::string fPath;
-};
-
-// The X screen as the user sees it, read back from the server, and the program's window
-// on it, whose changes the server reports.
-class Screen {
-public:
-	explicit Screen(Display* display) : fDisplay(display)
-	{
-		int error, major, minor;
-		fUsable = XDamageQueryExtension(display, &fDamageEvent, &error)
-			&& XTestQueryExtension(display, &error, &error, &major, &minor);
-		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-	}
-	Screen(const Screen&) = delete;
-	Screen& operator=(const Screen&) = delete;
-
-	// Whether the server has the extensions to hear of changes and to press with.
-	bool Usable() const { return fUsable; }
-
-	// Waits for the program's window to be mapped, and from then on hears of its changes.
-	bool WaitForWindow()
-	{
-		fDeadline = Clock::now() + std::chrono::seconds(10);
-		XEvent event;
-		while (Next(&event)) {
-			if (event.type == MapNotify) {
-				fDamage = XDamageCreate(fDisplay, event.xmap.window, XDamageReportNonEmpty);
-				return true;
-			}
-		}
-		return false;
-	}
-
-	// Waits until the condition holds, looking again after each change to the window;
-	// false after ten seconds.
-	bool WaitUntil(const std::function<bool()>& condition)
-	{
-		fDeadline = Clock::now() + std::chrono::seconds(10);
-		for (;;) {
-			// Emptied first: a change made from here on reports again.
-			XDamageSubtract(fDisplay, fDamage, 0, 0);
-			if (condition())
-				return true;
-			XEvent event;
-			do {
-				if (!Next(&event))
-					return false;
-			} while (event.type != fDamageEvent + XDamageNotify);
-		}
-	}
-
-	uint32 Pixel(BPoint where) const
-	{
-		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(where.x),
-			int(where.y), 1, 1, AllPlanes, ZPixmap);
-		if (image == nullptr)
-			return 0xff000000;
-		uint32 pixel = uint32(XGetPixel(image, 0, 0)) & 0xffffff;
-		XDestroyImage(image);
-		return pixel;
-	}
-
-	// The rows and columns of the area that hold the colour; false when none does.
-	bool Find(uint32 color, BRect area, BRect* found) const
-	{
-		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(area.left),
-			int(area.top), unsigned(area.IntegerWidth() + 1), unsigned(area.IntegerHeight() + 1),
-			AllPlanes, ZPixmap);
-		if (image == nullptr)
-			return false;
-		bool any = false;
-		for (int32 y = 0; y <= area.IntegerHeight(); y++) {
-			for (int32 x = 0; x <= area.IntegerWidth(); x++) {
-				if ((XGetPixel(image, x, y) & 0xffffff) != color)
-					continue;
-				BPoint where(area.left + x, area.top + y);
-				*found = any ? *found | BRect(where, where) : BRect(where, where);
-				any = true;
-			}
-		}
-		XDestroyImage(image);
-		return any;
-	}
-
-	void MoveTo(BPoint where)
-	{
-		XTestFakeMotionEvent(fDisplay, -1, int(where.x), int(where.y), CurrentTime);
-		XSync(fDisplay, False);
-	}
-
-	// Pressed and released where the pointer is.
-	void Click()
-	{
-		XTestFakeButtonEvent(fDisplay, Button1, True, CurrentTime);
-		XTestFakeButtonEvent(fDisplay, Button1, False, CurrentTime);
-		XFlush(fDisplay);
-	}
-
-private:
-	// The next event, waiting for it until the deadline.
-	bool Next(XEvent* event)
-	{
-		while (XPending(fDisplay) == 0) {
-			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(fDeadline
-				- Clock::now()).count();
-			pollfd fd = {ConnectionNumber(fDisplay), POLLIN, 0};
-			if (left <= 0 || poll(&fd, 1, int(left)) == 0)
-				return false;
-		}
-		XNextEvent(fDisplay, event);
-		return true;
-	}
-
-	Display* fDisplay;
-	bool fUsable = false;
-	int fDamageEvent = 0;
-	// Goes with the window or the connection.
-	Damage fDamage = 0;
-	Clock::time_point fDeadline;
-};
-
 // Manual time: the program's change, click to tab; bare_ms is the two commands alone in the
 // same iterations, and ratio the first over the second.
 void BM_ColourChangeOnX(benchmark::State& state)
@@ -207,12 +59,12 @@ void BM_ColourChangeOnX(benchmark::State& state)
 		state.SkipWithError("no Xvfb");
 		return;
 	}
-	Screen screen(xvfb.Connection());
+	ScreenWatch screen(xvfb.Connection());
 	if (!screen.Usable()) {
 		state.SkipWithError("no XDamage or XTest");
 		return;
 	}
-	Home home;
+	SettingsHome home(settings());
 	QuietErrors quiet;
 	setenv("HOME", home.Path().c_str(), 1);
 	setenv("DISPLAY", xvfb.Name().c_str(), 1);
