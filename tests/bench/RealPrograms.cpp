@@ -104,6 +104,14 @@ Xvfb::~Xvfb()
 		XCloseDisplay(fDisplay);
 }
 
+void run_programs_in(const SettingsHome& home, const Xvfb& screen)
+{
+	setenv("HOME", home.Path().c_str(), 1);
+	setenv("DISPLAY", screen.Name().c_str(), 1);
+	setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
+	unsetenv("BE_HOST");
+}
+
 QuietErrors::QuietErrors() : fSaved(dup(STDERR_FILENO))
 {
 	int null = open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -68,6 +68,10 @@ private:
 	Display* fDisplay = nullptr;
 };
 
+// What the programs started from here see: this home, this X screen and the real tools on the
+// command search path.
+void run_programs_in(const SettingsHome& home, const Xvfb& screen);
+
 // Standard error thrown away while the object lives: md5sum complains there about the
 // missing window server executable on every call.
 class QuietErrors {

@@ -109,6 +109,20 @@ void ScreenWatch::Click()
 	XFlush(fDisplay);
 }
 
+std::unique_ptr<ScreenWatch> watch_screen(const Xvfb& xvfb, benchmark::State& state)
+{
+	if (xvfb.Connection() == nullptr) {
+		state.SkipWithError("no Xvfb");
+		return nullptr;
+	}
+	auto screen = std::make_unique<ScreenWatch>(xvfb.Connection());
+	if (!screen->Usable()) {
+		state.SkipWithError("no XDamage or XTest");
+		return nullptr;
+	}
+	return screen;
+}
+
 bool ScreenWatch::Next(XEvent* event)
 {
 	while (XPending(fDisplay) == 0) {

@@ -6,11 +6,16 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+#include "RealPrograms.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace tmbench {
 
@@ -51,5 +56,9 @@ private:
 	Damage fDamage = 0;
 	std::chrono::steady_clock::time_point fDeadline;
 };
+
+// The Xvfb's screen, watched; null, with the benchmark skipped and why, when there is no Xvfb
+// or it lacks XDamage or XTest.
+std::unique_ptr<ScreenWatch> watch_screen(const Xvfb& xvfb, benchmark::State& state);
 
 }  // namespace tmbench

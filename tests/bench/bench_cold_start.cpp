@@ -47,24 +47,16 @@ double first_frame_ms(ScreenWatch& screen, const std::vector<std::string>& progr
 void BM_ColdStartToFirstFrameOnX(benchmark::State& state)
 {
 	Xvfb xvfb;
-	if (xvfb.Connection() == nullptr) {
-		state.SkipWithError("no Xvfb");
+	std::unique_ptr<ScreenWatch> watch = watch_screen(xvfb, state);
+	if (watch == nullptr)
 		return;
-	}
-	ScreenWatch screen(xvfb.Connection());
-	if (!screen.Usable()) {
-		state.SkipWithError("no XDamage");
-		return;
-	}
+	ScreenWatch& screen = *watch;
 	TMGUIPrefs prefs;
 	prefs.SetToDefaults();
 	prefs.active_tab_color = {0x20, 0x60, 0xa0, 255};
 	prefs.win_frame = kFrame;
 	SettingsHome home(prefs);
-	setenv("HOME", home.Path().c_str(), 1);
-	setenv("DISPLAY", xvfb.Name().c_str(), 1);
-	setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
-	unsetenv("BE_HOST");
+	run_programs_in(home, xvfb);
 
 	const std::vector<std::string> program = {binary_dir() + "/app/TintmarkGUI"};
 	char color[16];

@@ -55,21 +55,13 @@ double ms_since(Clock::time_point start)
 void BM_ColourChangeOnX(benchmark::State& state)
 {
 	Xvfb xvfb;
-	if (xvfb.Connection() == nullptr) {
-		state.SkipWithError("no Xvfb");
+	std::unique_ptr<ScreenWatch> watch = watch_screen(xvfb, state);
+	if (watch == nullptr)
 		return;
-	}
-	ScreenWatch screen(xvfb.Connection());
-	if (!screen.Usable()) {
-		state.SkipWithError("no XDamage or XTest");
-		return;
-	}
+	ScreenWatch& screen = *watch;
 	SettingsHome home(settings());
 	QuietErrors quiet;
-	setenv("HOME", home.Path().c_str(), 1);
-	setenv("DISPLAY", xvfb.Name().c_str(), 1);
-	setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
-	unsetenv("BE_HOST");
+	run_programs_in(home, xvfb);
 	Process program({binary_dir() + "/app/TintmarkGUI"});
 
 	// The editor in front: its tab just above the frame, the Inactive Border swatch in it.
