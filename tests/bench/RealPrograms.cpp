@@ -3,16 +3,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "ProgramRun.h"
 
@@ -50,16 +50,15 @@ void Process::End()
 {
 	if (fPid <= 0)
 		return;
+	// Its end heard through a process descriptor, not looked for again and again.
+	int ended = int(syscall(SYS_pidfd_open, fPid, 0));
 	kill(fPid, SIGTERM);
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	while (waitpid(fPid, nullptr, WNOHANG) == 0) {
-		if (std::chrono::steady_clock::now() > deadline) {
-			kill(fPid, SIGKILL);
-			waitpid(fPid, nullptr, 0);
-			break;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
+	pollfd fd = {ended, POLLIN, 0};
+	if (ended < 0 || poll(&fd, 1, 10000) != 1)
+		kill(fPid, SIGKILL);
+	if (ended >= 0)
+		close(ended);
+	waitpid(fPid, nullptr, 0);
 	fPid = -1;
 }
 

@@ -58,6 +58,27 @@ bool shown(BFilePanel& panel)
 	return headless::wait_until_idle() && panel.IsShowing();
 }
 
+// The large folder's times are the benchmark's manual time; the one-entry folder's, taken in
+// the same iterations, are its peer.
+struct Timings {
+	double largeMs = 0, smallMs = 0;
+
+	void Add(benchmark::State& state, bool large, double ms)
+	{
+		if (large) {
+			state.SetIterationTime(ms / 1000);
+			largeMs += ms;
+		} else {
+			smallMs += ms;
+		}
+	}
+	void Report(benchmark::State& state) const
+	{
+		state.counters["one_entry_ms"] = smallMs / double(state.iterations());
+		state.counters["ratio"] = largeMs / smallMs;
+	}
+};
+
 // Manual time: the large folder's first open (a new panel); one_entry_ms is the same for a
 // folder of one file, and ratio the first over the second.
 void BM_OpenPanelFirstTime(benchmark::State& state)
@@ -65,7 +86,7 @@ void BM_OpenPanelFirstTime(benchmark::State& state)
 	HeadlessScreen screen;
 	std::string large = make_folder(screen, "large", kLargeFolder);
 	std::string small = make_folder(screen, "small", 1);
-	double largeMs = 0, smallMs = 0;
+	Timings timings;
 	for (auto _ : state) {
 		for (const std::string* folder : {&large, &small}) {
 			Clock::time_point start = Clock::now();
@@ -82,16 +103,10 @@ void BM_OpenPanelFirstTime(benchmark::State& state)
 				state.SkipWithError("the panel did not go");
 				return;
 			}
-			if (folder == &large) {
-				state.SetIterationTime(ms / 1000);
-				largeMs += ms;
-			} else {
-				smallMs += ms;
-			}
+			timings.Add(state, folder == &large, ms);
 		}
 	}
-	state.counters["one_entry_ms"] = smallMs / double(state.iterations());
-	state.counters["ratio"] = largeMs / smallMs;
+	timings.Report(state);
 }
 BENCHMARK(BM_OpenPanelFirstTime)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -101,7 +116,7 @@ void BM_OpenPanelAgain(benchmark::State& state)
 	HeadlessScreen screen;
 	std::unique_ptr<BFilePanel> large = make_panel(make_folder(screen, "large", kLargeFolder));
 	std::unique_ptr<BFilePanel> small = make_panel(make_folder(screen, "small", 1));
-	double largeMs = 0, smallMs = 0;
+	Timings timings;
 	for (auto _ : state) {
 		for (BFilePanel* panel : {large.get(), small.get()}) {
 			Clock::time_point start = Clock::now();
@@ -112,16 +127,10 @@ void BM_OpenPanelAgain(benchmark::State& state)
 				state.SkipWithError("the panel did not show");
 				return;
 			}
-			if (panel == large.get()) {
-				state.SetIterationTime(ms / 1000);
-				largeMs += ms;
-			} else {
-				smallMs += ms;
-			}
+			timings.Add(state, panel == large.get(), ms);
 		}
 	}
-	state.counters["one_entry_ms"] = smallMs / double(state.iterations());
-	state.counters["ratio"] = largeMs / smallMs;
+	timings.Report(state);
 }
 BENCHMARK(BM_OpenPanelAgain)->UseManualTime()->Unit(benchmark::kMillisecond);
 

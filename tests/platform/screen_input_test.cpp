@@ -29,6 +29,27 @@ std::ostream& operator<<(std::ostream& out, const Event& e)
 	return out << e.kind << "(" << e.where.x << "," << e.where.y << ":" << e.value << ")";
 }
 
+// What a view or window noted, for the test thread to take.
+class EventLog {
+public:
+	void Note(const Event& event)
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		fEvents.push_back(event);
+	}
+	std::vector<Event> Take()
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		std::vector<Event> events;
+		events.swap(fEvents);
+		return events;
+	}
+
+private:
+	std::mutex fLock;
+	std::vector<Event> fEvents;
+};
+
 // A view that notes what it receives, for the test thread to read.
 class RecordingView : public BView {
 public:
@@ -60,23 +81,12 @@ public:
 		Note({"resized", BPoint(width, height), 0});
 	}
 
-	std::vector<Event> Take()
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		std::vector<Event> events;
-		events.swap(fEvents);
-		return events;
-	}
+	std::vector<Event> Take() { return fLog.Take(); }
 
 private:
-	void Note(const Event& event)
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		fEvents.push_back(event);
-	}
+	void Note(const Event& event) { fLog.Note(event); }
 
-	std::mutex fLock;
-	std::vector<Event> fEvents;
+	EventLog fLog;
 };
 
 // A window that notes its own hooks.
@@ -102,23 +112,13 @@ public:
 		std::lock_guard<std::mutex> lock(fLock);
 		fAgreeToQuit = agree;
 	}
-	std::vector<Event> Take()
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		std::vector<Event> events;
-		events.swap(fEvents);
-		return events;
-	}
+	std::vector<Event> Take() { return fLog.Take(); }
 
 private:
-	void Note(const char* kind, BPoint where)
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		fEvents.push_back({kind, where, 0});
-	}
+	void Note(const char* kind, BPoint where) { fLog.Note({kind, where, 0}); }
 
-	std::mutex fLock;
-	std::vector<Event> fEvents;
+	EventLog fLog;
+	std::mutex fLock;  // for fAgreeToQuit
 	bool fAgreeToQuit = true;
 };
 
