@@ -3,6 +3,7 @@
 #include "ScreensFolder.h"
 #include "StatusText.h"
 
+#include <FlattenedFormat.h>
 #include <StoragePrivate.h>
 #include <TypeConstants.h>
 
@@ -25,10 +26,8 @@ const char kFileName[] = "Tintmark_Decorator";
 // fixed-size single items, in this order; nothing else), so that msgdump and Be tools
 // read it as any message. Tintmark links no libbe, so this one record is written and
 // read here byte for byte.
-const uint32 kMessageMagic = 'FOB1';
-const uint8 kHeaderValid = 0x01;
-const size_t kHeaderSize = 17;
-const uint8 kFixedSingleItem = 0x0D;  // valid, fixed size, one item
+const size_t kHeaderSize = kFlattenedHeaderSize;
+const uint8 kFixedSingleItem = kFieldValid | kFieldFixed | kFieldSingle;
 
 struct ColorField {
 	const char* name;
@@ -60,25 +59,10 @@ void append32(std::string* bytes, uint32 value)
 	put32(bytes, bytes->size() - 4, value);
 }
 
-// Over the header from the flattened size on: big-endian words, the rest as one number.
-uint32 header_checksum(const std::string& bytes)
-{
-	uint32 sum = 0;
-	uint32 rest = 0;
-	size_t i = 8;
-	for (; i + 4 <= kHeaderSize; i += 4) {
-		sum += uint32(uint8(bytes[i])) << 24 | uint32(uint8(bytes[i + 1])) << 16
-			| uint32(uint8(bytes[i + 2])) << 8 | uint8(bytes[i + 3]);
-	}
-	for (; i < kHeaderSize; i++)
-		rest = rest << 8 | uint8(bytes[i]);
-	return sum + rest;
-}
-
 std::string encode(const DecoratorColors& colors)
 {
 	std::string bytes;
-	append32(&bytes, kMessageMagic);
+	append32(&bytes, kFlattenedMagic);
 	append32(&bytes, 0);  // the checksum, once the size is in
 	append32(&bytes, 0);  // the flattened size, once known
 	append32(&bytes, 0);  // what
@@ -93,7 +77,8 @@ std::string encode(const DecoratorColors& colors)
 	}
 	bytes += '\0';  // the end of the fields
 	put32(&bytes, 8, uint32(bytes.size()));
-	put32(&bytes, 4, header_checksum(bytes));
+	put32(&bytes, 4, flattened_header_checksum(
+		reinterpret_cast<const uint8*>(bytes.data()) + 8, kHeaderSize - 8));
 	return bytes;
 }
 

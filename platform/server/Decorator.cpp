@@ -80,13 +80,18 @@ float Decorator::TabHeight()
 	return std::ceil(height.ascent) + std::ceil(height.descent) + 8;
 }
 
+float Decorator::BoxSize()
+{
+	return TabHeight() - 8;
+}
+
 BRect Decorator::Grip(const DecorLayout& layout)
 {
 	if (!layout.tab.IsValid())
 		return BRect();
-	// The close box starts 6 pixels in and is as wide as the tab is high less 8.
+	// Where the close box is, or would be.
 	BRect grip = layout.tab;
-	grip.right = std::min(grip.right, grip.left + 6 + (TabHeight() - 8) - 1);
+	grip.right = std::min(grip.right, grip.left + kBoxInset + BoxSize() - 1);
 	return grip;
 }
 
@@ -105,7 +110,7 @@ DecorLayout Decorator::Layout(BRect content, const std::string& title, window_lo
 		return layout;
 
 	float height = TabHeight();
-	float box = height - 8;
+	float box = BoxSize();
 	float titleWidth = std::ceil(TitleFace().StringWidth(title.c_str()));
 	bool closable = (flags & B_NOT_CLOSABLE) == 0;
 	bool zoomable = (flags & B_NOT_ZOOMABLE) == 0;
@@ -115,7 +120,7 @@ DecorLayout Decorator::Layout(BRect content, const std::string& title, window_lo
 	layout.tab = BRect(layout.body.left, layout.body.top - height, layout.body.left + width - 1,
 		layout.body.top - 1);
 	float boxTop = layout.tab.top + 4;
-	float x = layout.tab.left + 6;
+	float x = layout.tab.left + kBoxInset;
 	if (closable) {
 		layout.closeBox = BRect(x, boxTop, x + box - 1, boxTop + box - 1);
 		x = layout.closeBox.right + 8;

@@ -55,6 +55,11 @@ public:
 	// The part of the tab a user must be able to reach: its left end as far as a close box
 	// goes, which holds the close box and plain tab to drag by; invalid without a tab.
 	static BRect Grip(const DecorLayout& layout);
+
+private:
+	// The tab's boxes: square, the tab's height less 8, the close box this far in.
+	static constexpr float kBoxInset = 6;
+	static float BoxSize();
 };
 
 }  // namespace BPrivate

@@ -117,7 +117,6 @@ void Desktop::Stop()
 	fQueuedInput.clear();
 	fCompositePending.End();
 	fSyncPending.clear();
-	fSyncDone = fSyncRequested;
 	fComposited.notify_all();
 }
 
@@ -207,14 +206,14 @@ void Desktop::Run()
 				presented = Compose();
 			if (fCompositePending.IsHeld())
 				done.push_back(std::move(fCompositePending));
-			for (; fSyncDone < syncTicket; fSyncDone++) {
+			while (SyncsDone() < syncTicket) {
 				done.push_back(std::move(fSyncPending.front()));
 				fSyncPending.pop_front();
 			}
 		}
 		// Only this thread changes the screen's pixels, so they can be read without the lock.
 		if (presented.CountRects() > 0)
-			fHost->Present(*fScreen, presented);
+			fHost->Present(presented);
 		FlushOutbox();
 		fComposited.notify_all();
 	}
@@ -701,7 +700,7 @@ void Desktop::Sync()
 	uint64 ticket = ++fSyncRequested;
 	uint64 one = 1;
 	(void)!write(fWakeFd, &one, sizeof(one));
-	fComposited.wait(lock, [&] { return fSyncDone >= ticket || !fRunning; });
+	fComposited.wait(lock, [&] { return SyncsDone() >= ticket || !fRunning; });
 }
 
 void Desktop::InvalidateScreen()

@@ -153,8 +153,8 @@ private:
 	std::vector<std::pair<BMessenger, BMessage>> fOutbox;
 	bool fQuitPending = false;  // the screen's close button, asked after the outbox
 	uint64 fSyncRequested = 0;
-	uint64 fSyncDone = 0;
 	std::deque<Activity> fSyncPending;  // one for each Sync not yet answered
+	uint64 SyncsDone() const { return fSyncRequested - fSyncPending.size(); }
 
 	int fWakeFd = -1;
 	bool fRunning = false;

@@ -40,7 +40,7 @@ public:
 	// own; null when the desktop keeps the screen's pixels itself.
 	virtual PixelBuffer* Frame() { return nullptr; }
 	// Shows the changed part of the screen (the host's frame, when it has one).
-	virtual void Present(const PixelBuffer& screen, const BRegion& changed) = 0;
+	virtual void Present(const BRegion& changed) = 0;
 	// Returns once what was presented last has been taken, so that the pixels may change
 	// again. The desktop calls it without its lock.
 	virtual void WaitUntilPresented() {}

@@ -198,18 +198,18 @@ void PanelWindow::ShowFolder(const std::string& path)
 	ClearListing();
 	SetFolder(path);
 
+	// A filter may decide on anything, and a link on what it points to, which the watch
+	// does not see; such a listing is read again every time.
+	if (fFilter != NULL)
+		fWatch.Forget();
 	std::vector<FolderEntry> entries;
-	int error = read_folder(path, &entries, &fWatch);
+	int error = read_folder(path, &entries, fFilter == NULL ? &fWatch : NULL);
 	if (error != 0) {
 		ShowMessage("Cannot open folder " + path + ": " + describe_error(error));
 		return;
 	}
-	// A filter may decide on anything, and a link on what it points to, which the watch
-	// does not see; such a listing is read again every time.
-	if (fFilter != NULL
-		|| std::any_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
-			   return entry.link;
-		   }))
+	if (std::any_of(entries.begin(), entries.end(),
+			[](const FolderEntry& entry) { return entry.link; }))
 		fWatch.Forget();
 	ShowMessage("");
 	if (fFilter != NULL) {

@@ -1,4 +1,5 @@
 // The flattened form of a message: the layout BeOS R5 on Intel wrote, read and written here.
+#include "FlattenedFormat.h"
 #include "MessageFields.h"
 
 #include <DataIO.h>
@@ -8,15 +9,27 @@
 
 using BPrivate::fixed_type;
 using BPrivate::FixedType;
+using BPrivate::flattened_header_checksum;
+using BPrivate::kFieldFixed;
+using BPrivate::kFieldFlags;
+using BPrivate::kFieldMini;
+using BPrivate::kFieldSingle;
+using BPrivate::kFieldValid;
+using BPrivate::kFlattenedHeaderSize;
+using BPrivate::kFlattenedMagic;
+using BPrivate::kHeaderFlags;
+using BPrivate::kHeaderReply;
+using BPrivate::kHeaderTarget;
+using BPrivate::kHeaderValid;
 using BPrivate::kMaxFlattenedSize;
 using BPrivate::kRefHeadSize;
 
 namespace {
 
-constexpr uint32 kMagic = 'FOB1';
+constexpr uint32 kMagic = kFlattenedMagic;
 constexpr uint32 kMagicSwapped = '1BOF';  // what a big-endian writer's magic reads as
 constexpr size_t kHeaderStart = 12;       // magic, checksum, flattened size
-constexpr size_t kHeaderSize = 17;        // ... what and the flags byte
+constexpr size_t kHeaderSize = kFlattenedHeaderSize;
 constexpr uint32 kMinFlattenedSize = kHeaderSize + 1;
 // Streams are files (settings, colour sets), a few hundred bytes each; one that
 // claims more than this is refused before anything is read for it.
@@ -24,20 +37,6 @@ constexpr uint32 kMaxStreamedSize = 1u << 20;
 constexpr int kMaxDepth = 64;
 constexpr size_t kReadChunk = 64 * 1024;
 
-enum : uint8 {
-	kHeaderValid = 0x01,
-	kHeaderTarget = 0x02,
-	kHeaderReply = 0x04,
-	kHeaderScripting = 0x08,
-	kHeaderFlags = kHeaderValid | kHeaderTarget | kHeaderReply | kHeaderScripting
-};
-enum : uint8 {
-	kFieldValid = 0x01,
-	kFieldMini = 0x02,
-	kFieldFixed = 0x04,
-	kFieldSingle = 0x08,
-	kFieldFlags = kFieldValid | kFieldMini | kFieldFixed | kFieldSingle
-};
 constexpr size_t kTargetInfoSize = 4;
 constexpr size_t kReplyInfoSize = 16;
 
@@ -63,21 +62,6 @@ void swap_units(uint8* data, size_t size, size_t unit)
 {
 	for (size_t i = 0; i + unit <= size; i += unit)
 		std::reverse(data + i, data + i + unit);
-}
-
-// The header's checksum over its bytes from the flattened size on: big-endian words, the
-// rest as one number, first byte highest.
-uint32 header_checksum(const uint8* bytes, size_t length)
-{
-	uint32 sum = 0;
-	size_t i = 0;
-	for (; i + 4 <= length; i += 4)
-		sum += uint32(bytes[i]) << 24 | uint32(bytes[i + 1]) << 16 | uint32(bytes[i + 2]) << 8
-			| bytes[i + 3];
-	uint32 rest = 0;
-	for (; i < length; i++)
-		rest = rest << 8 | bytes[i];
-	return sum + rest;
 }
 
 // From the magic and the size field: the writer's byte order and the whole message's size.
@@ -388,7 +372,7 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const
 	p = put32(p + 4, uint32(flattenedSize));
 	p = put32(p, what);
 	*p++ = kHeaderValid;
-	put32(checksum, header_checksum(checksum + 4, kHeaderSize - 8));
+	put32(checksum, flattened_header_checksum(checksum + 4, kHeaderSize - 8));
 	for (const Field& field : Fields::Of(*this))
 		p = field.Write(p);
 	*p = 0;

@@ -15,7 +15,6 @@ namespace {
 
 // The application token asked, so that the next application object starts afresh.
 std::atomic<int32> gAskedOf{-1};
-std::atomic<void (*)()> gDismiss{nullptr};
 
 }  // namespace
 
@@ -25,8 +24,7 @@ void request_quit_from_outside()
 	if (application < 0)
 		return;
 	gAskedOf = application;
-	if (void (*dismiss)() = gDismiss.load())
-		dismiss();
+	dismiss_waited_alerts();
 	deliver_event(BMessenger::FromTokens(application, application, false),
 		BMessage(B_QUIT_REQUESTED));
 }
@@ -35,11 +33,6 @@ bool quit_requested_from_outside()
 {
 	int32 application = application_token();
 	return application >= 0 && gAskedOf.load() == application;
-}
-
-void set_alert_dismisser(void (*dismiss)())
-{
-	gDismiss = dismiss;
 }
 
 }  // namespace BPrivate

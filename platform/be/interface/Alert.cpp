@@ -213,7 +213,9 @@ void dismiss(const BMessenger& alert)
 	BPrivate::deliver_event(alert, BMessage(kDismiss));
 }
 
-void dismiss_waited_alerts()
+}  // namespace
+
+void BPrivate::dismiss_waited_alerts()
 {
 	std::vector<BMessenger> waited;
 	{
@@ -223,13 +225,6 @@ void dismiss_waited_alerts()
 	for (const BMessenger& alert : waited)
 		dismiss(alert);
 }
-
-const bool sDismisserSet = [] {
-	BPrivate::set_alert_dismisser(dismiss_waited_alerts);
-	return true;
-}();
-
-}  // namespace
 
 struct BAlert::Waiter {
 	std::mutex mutex;

@@ -12,7 +12,7 @@ namespace BPrivate {
 void request_quit_from_outside();
 // Whether the running application object has been asked so.
 bool quit_requested_from_outside();
-// Set by the interface kit: answers every alert waited for.
-void set_alert_dismisser(void (*dismiss)());
+// Answers every alert a thread waits for (the interface kit's alerts).
+void dismiss_waited_alerts();
 
 }  // namespace BPrivate

@@ -28,13 +28,3 @@ int32 BList::CountItems() const
 {
 	return (int32)fItems.size();
 }
-
-bool BList::IsEmpty() const
-{
-	return fItems.empty();
-}
-
-void BList::MakeEmpty()
-{
-	fItems.clear();
-}

@@ -12,8 +12,6 @@ public:
 	bool AddItem(void* item, int32 index);
 	void* ItemAt(int32 index) const;
 	int32 CountItems() const;
-	bool IsEmpty() const;
-	void MakeEmpty();
 
 private:
 	std::vector<void*> fItems;

@@ -18,7 +18,7 @@ class HeadlessHost : public Host {
 public:
 	int FileDescriptor() const override { return -1; }
 	void ReadEvents(std::vector<InputEvent>*) override {}
-	void Present(const PixelBuffer&, const BRegion&) override {}
+	void Present(const BRegion&) override {}
 };
 
 }  // namespace BPrivate::headless

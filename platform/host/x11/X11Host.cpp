@@ -351,34 +351,40 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 	events->push_back(input);
 }
 
-void X11Host::Present(const PixelBuffer& screen, const BRegion& changed)
+void X11Host::Present(const BRegion& changed)
 {
 	// Without an image (no memory for one) nothing is shown.
 	if (fImage == nullptr)
 		return;
-	// The screen was composited into the image itself (Frame()).
-	std::vector<clipping_rect> rects;
-	for (int32 i = 0; i < changed.CountRects(); i++) {
-		clipping_rect r = changed.RectAtInt(i);
-		r.left = max_c<int32>(r.left, 0);
-		r.top = max_c<int32>(r.top, 0);
-		r.right = min_c<int32>(r.right, min_c(fWidth, screen.Width()) - 1);
-		r.bottom = min_c<int32>(r.bottom, min_c(fHeight, screen.Height()) - 1);
-		if (r.right >= r.left && r.bottom >= r.top)
-			rects.push_back(r);
-	}
-	for (size_t i = 0; i < rects.size(); i++) {
-		const clipping_rect& r = rects[i];
+	// The screen was composited into the image itself (Frame()). Each part is put once the
+	// next is known, so that only the last put asks to hear when the server is done.
+	auto put = [this](const clipping_rect& r, bool last) {
 		int32 width = r.right - r.left + 1, height = r.bottom - r.top + 1;
 		if (fUseShm) {
-			// The last put reports when the server is done with the image.
 			XShmPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
-				height, i + 1 == rects.size());
+				height, last);
 			fPresenting = true;
 		} else {
 			XPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width, height);
 		}
+	};
+	clipping_rect held;
+	bool holding = false;
+	for (int32 i = 0; i < changed.CountRects(); i++) {
+		clipping_rect r = changed.RectAtInt(i);
+		r.left = max_c<int32>(r.left, 0);
+		r.top = max_c<int32>(r.top, 0);
+		r.right = min_c<int32>(r.right, fWidth - 1);
+		r.bottom = min_c<int32>(r.bottom, fHeight - 1);
+		if (r.right < r.left || r.bottom < r.top)
+			continue;
+		if (holding)
+			put(held, false);
+		held = r;
+		holding = true;
 	}
+	if (holding)
+		put(held, true);
 	XFlush(fDisplay);
 }
 

@@ -24,7 +24,7 @@ public:
 	// The screen is composited straight into the image that is put on the window; null when
 	// no image could be made.
 	PixelBuffer* Frame() override { return fImage != nullptr ? &fFrame : nullptr; }
-	void Present(const PixelBuffer& screen, const BRegion& changed) override;
+	void Present(const BRegion& changed) override;
 	// With shared memory the X server reads the image after the put returns; it says so
 	// with a completion event.
 	void WaitUntilPresented() override;
