@@ -1,10 +1,13 @@
 #include "FontEngine.h"
 
+#include "FontMatchCache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +77,55 @@ bool has_string(FcPattern* pattern, const char* object, const char* wanted, std:
 	return found;
 }
 
+// What besides its files decides fontconfig's answers: its version and the environment it
+// reads its configuration, its folders and the language from.
+std::string fontconfig_context()
+{
+	std::string context = "fontconfig " + std::to_string(FcGetVersion());
+	for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+			 "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL",
+			 "LC_CTYPE", "LANG"}) {
+		const char* value = getenv(name);
+		context += std::string(" ") + name + (value != nullptr ? std::string("=") + value : "");
+	}
+	return context;
+}
+
+// Every file and folder whose change may change fontconfig's answers, once it is set up: the
+// configuration files and folders it read and the folders holding them, the font folders (with
+// those below them), and the places of a user's own configuration, which it skips while they
+// are missing.
+std::vector<std::string> fontconfig_sources()
+{
+	std::vector<std::string> paths;
+	auto add = [&](FcStrList* list, bool withFolder) {
+		if (list == nullptr)
+			return;
+		while (FcChar8* entry = FcStrListNext(list)) {
+			std::string path = reinterpret_cast<const char*>(entry);
+			if (withFolder)
+				paths.push_back(path.substr(0, path.rfind('/')));
+			paths.push_back(std::move(path));
+		}
+		FcStrListDone(list);
+	};
+	add(FcConfigGetConfigFiles(nullptr), true);
+	add(FcConfigGetConfigDirs(nullptr), false);
+	add(FcConfigGetFontDirs(nullptr), false);
+	const char* home = getenv("HOME");
+	if (home != nullptr) {
+		const char* config = getenv("XDG_CONFIG_HOME");
+		std::string configHome = config != nullptr ? config : std::string(home) + "/.config";
+		for (const std::string& path : {configHome + "/fontconfig/fonts.conf",
+				 configHome + "/fontconfig/conf.d", std::string(home) + "/.fonts.conf",
+				 std::string(home) + "/.fonts.conf.d"})
+			paths.push_back(path);
+	}
+	std::sort(paths.begin(), paths.end());
+	paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+	return paths;
+}
+
 }  // namespace
 
 struct FontEngine::Impl {
@@ -88,16 +140,10 @@ struct FontEngine::Impl {
 		std::shared_ptr<GlyphCache> cache;
 		uint64 lastUse;
 	};
-	struct Match {
-		std::string file;
-		int index = 0;
-		bool exact = false;
-		std::string family;
-		std::string style;
-	};
 
 	std::mutex lock;
 	FT_Library library = nullptr;
+	FontMatchCache knownMatches{FontMatchCache::DefaultPath(), fontconfig_context()};
 	bool fontconfigReady = false;
 	bool fontconfigReleaseSet = false;
 	std::vector<Face> faces;
@@ -105,17 +151,19 @@ struct FontEngine::Impl {
 	std::map<std::pair<int32, int32>, Strike> strikes;
 	uint64 clock = 0;
 
-	bool MatchFont(const char* family, const char* style, Match& match);
+	bool MatchFont(const char* family, const char* style, FontMatch& match);
 	int32 LoadFace(const std::string& path, int index);
 	Strike* StrikeFor(int32 face, float size);
 	const CachedGlyph* GlyphFor(FT_Face face, Strike& strike, uint32 glyphIndex);
 	float Measure(int32 face, float size, const char* utf8, int32 length, TextRun* run);
 };
 
-bool FontEngine::Impl::MatchFont(const char* family, const char* style, Match& match)
+bool FontEngine::Impl::MatchFont(const char* family, const char* style, FontMatch& match)
 {
 	if (family == nullptr)
 		return false;
+	if (knownMatches.Find(family, style, &match))
+		return true;
 	if (!fontconfigReady) {
 		fontconfigReady = FcInit();
 		if (fontconfigReady && !fontconfigReleaseSet) {
@@ -158,6 +206,8 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, Match& m
 		match.exact = familyMatches && styleMatches;
 	}
 	FcPatternDestroy(found);
+	if (ok)
+		knownMatches.Store(family, style, match, fontconfig_sources());
 	return ok;
 }
 
@@ -302,7 +352,7 @@ FontEngine::FontEngine() : fImpl(new Impl) {}
 std::string FontEngine::InstalledStyle(const char* family, const char* style)
 {
 	std::lock_guard<std::mutex> hold(fImpl->lock);
-	Impl::Match match;
+	FontMatch match;
 	if (!fImpl->MatchFont(family, style, match) || !match.exact)
 		return std::string();
 	return match.style;
@@ -316,7 +366,7 @@ int32 FontEngine::FindFace(const char* family, const char* style)
 	if (known != fImpl->lookups.end())
 		return known->second;
 
-	Impl::Match match;
+	FontMatch match;
 	int32 face = -1;
 	if (fImpl->MatchFont(family, style, match))
 		face = fImpl->LoadFace(match.file, match.index);

@@ -1,6 +1,7 @@
 #include <Font.h>
 
 #include "FontEngine.h"
+#include "FontMatchCache.h"
 #include "Painter.h"
 
 #include <ft2build.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 using BPrivate::Painter;
@@ -265,6 +267,20 @@ TEST(Font, DrawnTextLandsInsideItsBounds)
 		}
 	}
 	EXPECT_GT(solid, 10);
+}
+
+// fontconfig's answer is kept for the next run, with the file it names.
+TEST(Font, LookupsAreKeptForTheNextRun)
+{
+	FontEngine& engine = FontEngine::Default();
+	int32 face = engine.FindFace("DejaVu Sans Mono", "Bold");
+	ASSERT_GE(face, 0);
+	std::ifstream kept(BPrivate::FontMatchCache::DefaultPath());
+	std::string line;
+	bool found = false;
+	while (std::getline(kept, line))
+		found = found || line.rfind("match\tDejaVu Sans Mono\t=Bold\t" + engine.FacePath(face), 0) == 0;
+	EXPECT_TRUE(found);
 }
 
 }  // namespace
