@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@ namespace BPrivate {
 namespace {
 
 const char kHeader[] = "tintmark font matches 1";
+// Far more than a few dozen stamps and answers take.
+const off_t kMaxSize = 1 << 20;
 
 bool storable(const std::string& text)
 {
@@ -47,6 +48,23 @@ std::string stamp(const std::string& path)
 	return line + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec)
 		+ '\t' + std::to_string(st.st_size) + '\t' + std::to_string(st.st_ino) + '\t'
 		+ std::to_string(st.st_dev);
+}
+
+// The whole file, if it is a regular one of a sane size: opened without waiting, so that a
+// FIFO or a device in its place holds nothing up.
+bool read_cache_file(const std::string& path, std::string* text)
+{
+	int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (file < 0)
+		return false;
+	struct stat st;
+	bool ok = fstat(file, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSize;
+	if (ok) {
+		text->resize(size_t(st.st_size));
+		ok = read(file, text->data(), text->size()) == (ssize_t)text->size();
+	}
+	close(file);
+	return ok;
 }
 
 }  // namespace
@@ -109,7 +127,10 @@ void FontMatchCache::Load()
 	fLoaded = true;
 	if (fPath.empty())
 		return;
-	std::ifstream in(fPath);
+	std::string text;
+	if (!read_cache_file(fPath, &text))
+		return;
+	std::istringstream in(text);
 	std::string line;
 	if (!std::getline(in, line) || line != kHeader || !std::getline(in, line)
 		|| line != "context " + fContext)
@@ -140,7 +161,7 @@ void FontMatchCache::Load()
 		match.style = parts[7];
 		matches[parts[1] + '\t' + parts[2]] = match;
 	}
-	if (in.bad() || stamps.empty())
+	if (stamps.empty())
 		return;
 	fStamps = std::move(stamps);
 	fMatches = std::move(matches);
@@ -164,7 +185,7 @@ void FontMatchCache::Save() const
 	// Written beside it and renamed over it, so that another process reads the old answers
 	// or the new ones, never half of them.
 	std::string temporary = fPath + "." + std::to_string(getpid());
-	int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+	int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
 	if (file < 0)
 		return;
 	std::string bytes = text.str();

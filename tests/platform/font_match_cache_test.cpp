@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Environment.h"
+#include "OddFiles.h"
 
 using BPrivate::FontMatch;
 using BPrivate::FontMatchCache;
@@ -145,6 +146,23 @@ TEST_F(FontMatchCacheTest, AnUnreadableFileIsNoAnswersAndIsReplaced)
 		EXPECT_FALSE(FindsBold());
 		StoreBold(fPath);
 		EXPECT_TRUE(FindsBold());
+	}
+}
+
+// What is not a regular file in the cache's place is not waited on; keeping answers puts a
+// file in its place, except over a folder.
+TEST_F(FontMatchCacheTest, AnOddFileInItsPlaceHoldsNothingUp)
+{
+	std::vector<tmtest::OddFile> odd = tmtest::odd_files_to_read([] { return BMessage(); });
+	odd.resize(3);  // the FIFO, the folder and the device
+	for (const tmtest::OddFile& file : odd) {
+		SCOPED_TRACE(file.what);
+		std::filesystem::create_directories(std::filesystem::path(fPath).parent_path());
+		file.make(fPath);
+		EXPECT_FALSE(FindsBold());
+		StoreBold(fPath);
+		EXPECT_EQ(FindsBold(), !std::filesystem::is_directory(fPath));
+		std::filesystem::remove_all(fPath);
 	}
 }
 
