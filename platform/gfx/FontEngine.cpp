@@ -91,13 +91,24 @@ std::string fontconfig_context()
 	return context;
 }
 
+// The places of a user's own fontconfig configuration, which it skips while they are missing.
+std::vector<std::string> user_configuration()
+{
+	const char* home = getenv("HOME");
+	if (home == nullptr)
+		return {};
+	const char* config = getenv("XDG_CONFIG_HOME");
+	std::string configHome = config != nullptr ? config : std::string(home) + "/.config";
+	return {configHome + "/fontconfig/fonts.conf", configHome + "/fontconfig/conf.d",
+		std::string(home) + "/.fonts.conf", std::string(home) + "/.fonts.conf.d"};
+}
+
 // Every file and folder whose change may change fontconfig's answers, once it is set up: the
 // configuration files and folders it read and the folders holding them, the font folders (with
-// those below them), and the places of a user's own configuration, which it skips while they
-// are missing.
-std::vector<std::string> fontconfig_sources()
+// those below them), and the user's own configuration.
+std::vector<std::string> fontconfig_sources(const std::vector<std::string>& userConfiguration)
 {
-	std::vector<std::string> paths;
+	std::vector<std::string> paths = userConfiguration;
 	auto add = [&](FcStrList* list, bool withFolder) {
 		if (list == nullptr)
 			return;
@@ -112,15 +123,6 @@ std::vector<std::string> fontconfig_sources()
 	add(FcConfigGetConfigFiles(nullptr), true);
 	add(FcConfigGetConfigDirs(nullptr), false);
 	add(FcConfigGetFontDirs(nullptr), false);
-	const char* home = getenv("HOME");
-	if (home != nullptr) {
-		const char* config = getenv("XDG_CONFIG_HOME");
-		std::string configHome = config != nullptr ? config : std::string(home) + "/.config";
-		for (const std::string& path : {configHome + "/fontconfig/fonts.conf",
-				 configHome + "/fontconfig/conf.d", std::string(home) + "/.fonts.conf",
-				 std::string(home) + "/.fonts.conf.d"})
-			paths.push_back(path);
-	}
 	std::sort(paths.begin(), paths.end());
 	paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
 	return paths;
@@ -143,7 +145,9 @@ struct FontEngine::Impl {
 
 	std::mutex lock;
 	FT_Library library = nullptr;
+	// Taken from the environment once, as fontconfig takes it once when set up.
 	FontMatchCache knownMatches{FontMatchCache::DefaultPath(), fontconfig_context()};
+	std::vector<std::string> userConfiguration = user_configuration();
 	bool fontconfigReady = false;
 	bool fontconfigReleaseSet = false;
 	std::vector<Face> faces;
@@ -207,7 +211,7 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, FontMatc
 	}
 	FcPatternDestroy(found);
 	if (ok)
-		knownMatches.Store(family, style, match, fontconfig_sources());
+		knownMatches.Store(family, style, match, fontconfig_sources(userConfiguration));
 	return ok;
 }
 
