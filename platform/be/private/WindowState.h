@@ -9,9 +9,6 @@
 #include <View.h>
 #include <Window.h>
 
-// The graphics layer both sides draw with (platform/gfx): views paint into the window's buffer
-// here, on the client's side. Of the server, only its two protocol headers are seen.
-#include "Painter.h"
 #include "ServerLink.h"
 
 #include <functional>

@@ -9,15 +9,16 @@
 #include <Region.h>
 #include <Window.h>
 
-#include "PixelBuffer.h"
+// What a window's content is drawn with, on the window's side.
+#include "Painter.h"
 
 #include <memory>
 #include <mutex>
 
 namespace BPrivate {
 
-// A window's content pixels: drawn by the window's thread, read by the server when it
-// composites, each under the mutex. The mutex is the innermost lock of the screen.
+// A window's content pixels: drawn by the window's thread with a Painter, read by the server
+// when it composites, each under the mutex. The mutex is the innermost lock of the screen.
 struct WindowBuffer {
 	std::mutex lock;
 	PixelBuffer pixels;
