@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "RealPrograms.h"
 #include "ScreenWatch.h"
+#include "Timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,8 @@
 namespace {
 
 using namespace tmbench;
-using Clock = std::chrono::steady_clock;
+using tmbench::Clock;
+using tmbench::ms_since;
 
 constexpr uint32 kTabColor = 0x2060a0;
 const BRect kFrame(20, 40, 280, 300);
@@ -37,7 +39,7 @@ double first_frame_ms(ScreenWatch& screen, const std::vector<std::string>& progr
 	bool shown = screen.WaitUntil([&] {
 		return screen.Find(kTabColor, tab) && screen.Find(kTabColor, kFrame);
 	});
-	double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+	double ms = ms_since(start);
 	run.End();
 	return shown && screen.WaitForWindowGone() ? ms : -1;
 }

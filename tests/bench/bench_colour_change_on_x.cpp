@@ -11,6 +11,7 @@
 #include "ProgramRun.h"
 #include "RealPrograms.h"
 #include "ScreenWatch.h"
+#include "Timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,8 @@
 namespace {
 
 using namespace tmbench;
-using Clock = std::chrono::steady_clock;
+using tmbench::Clock;
+using tmbench::ms_since;
 
 const BRect kFrame(20, 40, 280, 300);
 constexpr uint32 kActiveTab = 0x2060a0;
@@ -43,11 +45,6 @@ TMGUIPrefs settings(uint32 inactiveTab = kInactiveTab)
 	prefs.inactive_border_color = rgb(inactiveTab);
 	prefs.win_frame = kFrame;
 	return prefs;
-}
-
-double ms_since(Clock::time_point start)
-{
-	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // Manual time: the program's change, click to tab; bare_ms is the two commands alone in the

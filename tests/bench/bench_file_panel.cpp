@@ -14,18 +14,15 @@
 #include <string>
 
 #include "HeadlessScreen.h"
+#include "Timing.h"
 
 namespace {
 
 using namespace tmtest;
-using Clock = std::chrono::steady_clock;
+using tmbench::Clock;
+using tmbench::ms_since;
 
 constexpr int32 kLargeFolder = 5000;
-
-double ms_since(Clock::time_point start)
-{
-	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // A folder of count empty files under the screen's home.
 std::string make_folder(const HeadlessScreen& screen, const char* name, int32 count)

@@ -20,6 +20,7 @@
 #include "MColorPopup.h"
 #include "ProgramRun.h"
 #include "RealPrograms.h"
+#include "Timing.h"
 
 using BPrivate::DecoratorColors;
 using BPrivate::save_decorator_colors;
@@ -31,12 +32,8 @@ namespace {
 using namespace tmtest;
 using tmbench::binary_dir;
 using tmbench::QuietErrors;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tmbench::Clock;
+using tmbench::ms_since;
 
 // Colours unlike the defaults, and a frame that the picker and the panel leave uncovered
 // where the swatches are.

@@ -12,13 +12,15 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Timing.h"
 
 using BPrivate::RefreshListener;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using tmbench::Clock;
+using tmbench::ms_since;
 
 const char kArguments[] = " -sum d41d8cd98f00b204e9800998ecf8427e -activetab ffcb00"
 	" -activetitle 000000 -activeborder d8d8d8 -inactivetitle 808080 -inactiveborder ebebeb"
@@ -77,7 +79,7 @@ double run_ms(const std::string& command)
 {
 	Clock::time_point start = Clock::now();
 	int status = system(command.c_str());
-	double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+	double ms = ms_since(start);
 	return status == 0 ? ms : -1;
 }
 
