@@ -148,6 +148,7 @@ struct FontEngine::Impl {
 	// Taken from the environment once, as fontconfig takes it once when set up.
 	FontMatchCache knownMatches{FontMatchCache::DefaultPath(), fontconfig_context()};
 	std::vector<std::string> userConfiguration = user_configuration();
+	std::vector<std::string> sources;  // what fontconfig read, once it is set up
 	bool fontconfigReady = false;
 	bool fontconfigReleaseSet = false;
 	std::vector<Face> faces;
@@ -186,6 +187,8 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, FontMatc
 	}
 	if (!fontconfigReady)
 		return false;
+	if (sources.empty())
+		sources = fontconfig_sources(userConfiguration);
 
 	FcPattern* pattern = FcPatternCreate();
 	FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -211,7 +214,7 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, FontMatc
 	}
 	FcPatternDestroy(found);
 	if (ok)
-		knownMatches.Store(family, style, match, fontconfig_sources(userConfiguration));
+		knownMatches.Store(family, style, match, sources);
 	return ok;
 }
 

@@ -105,16 +105,15 @@ void FontMatchCache::Store(const char* family, const char* style, const FontMatc
 	if (fPath.empty() || !storable(family) || (style != nullptr && !storable(style))
 		|| !storable(match.file) || !storable(match.family) || !storable(match.style))
 		return;
-	std::vector<std::string> stamps;
-	for (const std::string& path : watched) {
-		if (!storable(path))
-			return;
-		stamps.push_back(stamp(path));
-	}
-	// Answers kept under other stamps came from another configuration.
-	if (stamps != fStamps) {
-		fMatches.clear();
-		fStamps = std::move(stamps);
+	// Stamps that held when the kept answers were read stay: should the configuration have
+	// changed since, the next run finds them out of date and asks fontconfig again.
+	if (fStamps.empty()) {
+		for (const std::string& path : watched) {
+			if (!storable(path))
+				return;
+		}
+		for (const std::string& path : watched)
+			fStamps.push_back(stamp(path));
 	}
 	fMatches[key_for(family, style)] = match;
 	Save();

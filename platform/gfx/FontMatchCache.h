@@ -37,7 +37,7 @@ public:
 	// stamp still holds.
 	bool Find(const char* family, const char* style, FontMatch* match);
 	// Keeps an answer fontconfig has just given. watched: every file and folder its
-	// configuration was read from or names, stamped now.
+	// configuration was read from or names, stamped now unless kept answers were read.
 	void Store(const char* family, const char* style, const FontMatch& match,
 		const std::vector<std::string>& watched);
 
