@@ -1,8 +1,10 @@
 #include "PanelWindow.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Application.h>
 #include <Button.h>
+#include <Invoker.h>
 #include <ListItem.h>
 #include <ListView.h>
 #include <Node.h>
@@ -14,7 +16,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace BPrivate {
 
@@ -27,7 +31,8 @@ enum {
 	kListSelection = 'fpSl',
 	kDefaultPressed = 'fpOk',
 	kCancelPressed = 'fpCn',
-	kReadFolder = 'fpRd'
+	kReadFolder = 'fpRd',
+	kReplaceAnswered = 'fpRp'
 };
 
 const float kMargin = 10;
@@ -163,6 +168,9 @@ void PanelWindow::MessageReceived(BMessage* message)
 			break;
 		case kReadFolder:
 			ListAgain();
+			break;
+		case kReplaceAnswered:
+			ReplaceAnswered(message);
 			break;
 		default:
 			BWindow::MessageReceived(message);
@@ -328,13 +336,19 @@ void PanelWindow::PathEntered()
 		ShowFolder(path);
 		return;
 	}
-	// Not a folder: a file to confirm, or in a save panel a name in an existing folder.
+	// Not a folder: a file to confirm. A save panel takes an existing file as the one to
+	// replace, but never makes a missing folder's name a file name.
 	fPathField->SetText(fFolder.c_str());
-	if (fMode == B_SAVE_PANEL) {
+	bool entry = exists || lstat(path.c_str(), &st) == 0;
+	if (fMode == B_SAVE_PANEL && entry) {
 		Save(parent_path(path), leaf_name(path));
 		return;
 	}
-	if (!exists && lstat(path.c_str(), &st) != 0) {
+	if (fMode == B_SAVE_PANEL) {
+		ShowMessage("Cannot open folder " + path + ": " + describe_error(error));
+		return;
+	}
+	if (!entry) {
 		ShowMessage("Cannot open " + path + ": " + describe_error(error));
 		return;
 	}
@@ -407,9 +421,9 @@ void PanelWindow::Report(const std::vector<std::string>& paths)
 	Done();
 }
 
-void PanelWindow::Save(const std::string& folder, const std::string& name)
+void PanelWindow::Save(const std::string& folder, const std::string& name, bool replace)
 {
-	if (name.empty())
+	if (name.empty() || fAskingToReplace)
 		return;
 	struct stat st;
 	int error = stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
@@ -420,11 +434,67 @@ void PanelWindow::Save(const std::string& folder, const std::string& name)
 		ShowMessage("Cannot open folder " + folder + ": " + describe_error(error));
 		return;
 	}
+	// Checked here, where the user can still choose another place: the target only learns
+	// the folder and the name, and a save that fails there would close the panel for nothing.
+	if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+		ShowMessage("Cannot save in " + folder + ": " + describe_error(errno));
+		return;
+	}
+	std::string path = join_path(folder, name);
+	if (name.size() >= B_FILE_NAME_LENGTH) {
+		ShowMessage("Cannot save " + path + ": " + describe_error(ENAMETOOLONG));
+		return;
+	}
+	if (lstat(path.c_str(), &st) == 0) {
+		// A folder of that name is opened, as a folder chosen in the listing is.
+		if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+			ShowFolder(path);
+			fNameField->SetText("");
+			return;
+		}
+		if (S_ISREG(st.st_mode) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+			ShowMessage("Cannot replace " + path + ": " + describe_error(errno));
+			return;
+		}
+		if (!replace) {
+			AskToReplace(folder, name);
+			return;
+		}
+	}
+	ShowMessage("");
 	BMessage message(fMessage != NULL ? *fMessage : BMessage(B_SAVE_REQUESTED));
 	message.AddRef("directory", &directory);
 	message.AddString("name", name.c_str());
 	Send(&message);
 	Done();
+}
+
+void PanelWindow::AskToReplace(const std::string& folder, const std::string& name)
+{
+	BMessage* answer = new BMessage(kReplaceAnswered);
+	answer->AddString("folder", folder.c_str());
+	answer->AddString("name", name.c_str());
+	std::string text = "\"" + name + "\" already exists in " + folder + ". Replace it?";
+	BAlert* alert = new BAlert("Replace file", text.c_str(), "Cancel", "Replace", NULL,
+		B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_WARNING_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	fAskingToReplace = true;
+	alert->Go(new BInvoker(answer, this));
+}
+
+void PanelWindow::ReplaceAnswered(BMessage* answer)
+{
+	fAskingToReplace = false;
+	int32 which = -1;
+	const char* folder = NULL;
+	const char* name = NULL;
+	// Cancel keeps the panel open for another name; a panel hidden meanwhile saves nothing.
+	if (answer->FindInt32("which", &which) != B_OK || which != 1 || IsHidden()
+		|| answer->FindString("folder", &folder) != B_OK
+		|| answer->FindString("name", &name) != B_OK)
+		return;
+	// Looked at again: the folder or the file may have changed while the question was up.
+	Save(folder, name, true);
 }
 
 void PanelWindow::Cancel()

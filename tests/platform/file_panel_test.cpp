@@ -18,9 +18,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "HeadlessScreen.h"
 #include "MessageLog.h"
@@ -445,15 +448,150 @@ TEST_F(FilePanelTest, SaveReportsTheFolderAndTheName)
 		EXPECT_FALSE(fPanel->IsShowing());
 	}
 
-	// Choosing a file takes its name; the Save button saves under it.
+	// Choosing a file takes its name; the Save button saves under it, once the question
+	// whether to replace it is answered.
 	fLog.Clear();
 	Show();
 	Click(Item("b.txt"));
 	EXPECT_EQ(FieldText("name"), "b.txt");
 	Click(Inside("confirm"));
+	ASSERT_TRUE(headless::wait_for([] { return tmtest::showing("Replace file"); }));
+	headless::key("\n", 0x47);
 	std::vector<BMessage> reports = WaitFor(B_SAVE_REQUESTED);
 	ASSERT_EQ(reports.size(), 1u);
 	EXPECT_EQ(RefPaths(reports[0], "directory"), std::vector<std::string>{fFolder});
+}
+
+// A place the panel cannot save in is named in the panel, which stays open with the folder
+// and the name as they were; nothing is reported and nothing is made.
+TEST_F(FilePanelTest, SaveRefusesAPlaceItCannotSaveInAndStaysOpen)
+{
+	namespace fs = std::filesystem;
+	fs::create_directory(In("locked"));
+	fs::permissions(In("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+	std::ofstream(In("kept.txt")) << "kept";
+	fs::permissions(In("kept.txt"), fs::perms::owner_read);
+	// Root may write anywhere, so the refusals for want of a right need another user.
+	bool privileged = geteuid() == 0;
+	Open(B_SAVE_PANEL);
+	struct Case {
+		const char* what;
+		const char* field;
+		std::string typed;
+		std::string said;
+		bool needsRights;
+	};
+	const std::string missing = ": no such file or directory";
+	const Case cases[] = {
+		{"a name in a missing folder", "name", "nosuch/set",
+			"Cannot open folder " + In("nosuch") + missing, false},
+		{"a missing folder typed as the folder", "folder", In("nosuch"),
+			"Cannot open folder " + In("nosuch") + missing, false},
+		{"a missing folder typed relative to the one shown", "folder", "nosuch/deeper",
+			"Cannot open folder " + In("nosuch/deeper") + missing, false},
+		{"a file as the folder", "name", "a.txt/set",
+			"Cannot open folder " + In("a.txt") + ": not a directory", false},
+		{"a name too long for a file", "name", std::string(B_FILE_NAME_LENGTH, 'n'),
+			"Cannot save " + In(std::string(B_FILE_NAME_LENGTH, 'n')) + ": file name too long",
+			false},
+		{"a folder the user cannot write", "name", "locked/set",
+			"Cannot save in " + In("locked") + ": permission denied", true},
+		{"a file the user cannot write", "name", "kept.txt",
+			"Cannot replace " + In("kept.txt") + ": permission denied", true},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.what);
+		if (test.needsRights && privileged)
+			continue;
+		fLog.Clear();
+		fPanel->SetPanelDirectory(fFolder.c_str());
+		fPanel->SetSaveText("before");
+		Type(test.field, test.typed.c_str());
+		EXPECT_EQ(MessageLine(), test.said);
+		EXPECT_TRUE(fPanel->IsShowing());
+		EXPECT_EQ(FieldText("folder"), fFolder);
+		if (std::string(test.field) == "folder") {
+			EXPECT_EQ(FieldText("name"), "before");
+		}
+		EXPECT_TRUE(headless::wait_until_idle());
+		EXPECT_EQ(fLog.Count(B_SAVE_REQUESTED), 0u);
+		EXPECT_FALSE(fs::exists(In("nosuch")));
+		EXPECT_FALSE(tmtest::showing("Replace file"));
+	}
+	std::ifstream kept(In("kept.txt"));
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+
+	// The panel goes on working, and what it said goes.
+	fLog.Clear();
+	Type("name", "fine.tmk");
+	std::vector<BMessage> reports = WaitFor(B_SAVE_REQUESTED);
+	ASSERT_EQ(reports.size(), 1u);
+	EXPECT_EQ(RefPaths(reports[0], "directory"), std::vector<std::string>{fFolder});
+	EXPECT_FALSE(fPanel->IsShowing());
+	Show();
+	EXPECT_EQ(MessageLine(), "");
+}
+
+// Saving over an existing file asks first: Cancel leaves the panel open and nothing
+// reported, Replace (the default button) reports the file. A folder's name opens it.
+TEST_F(FilePanelTest, SaveOverAFileAsksBeforeReplacingIt)
+{
+	Open(B_SAVE_PANEL);
+	auto asked = [] { return headless::wait_for([] { return tmtest::showing("Replace file"); }); };
+	auto answered = [] { return headless::wait_for([] { return !tmtest::showing("Replace file"); }); };
+
+	Type("name", "b.txt");
+	ASSERT_TRUE(asked());
+	EXPECT_TRUE(fPanel->IsShowing());
+	headless::key("\x1b", 0x01);
+	ASSERT_TRUE(answered());
+	EXPECT_TRUE(headless::wait_until_idle());
+	EXPECT_EQ(fLog.Count(B_SAVE_REQUESTED), 0u);
+	EXPECT_TRUE(fPanel->IsShowing());
+	EXPECT_EQ(FieldText("name"), "b.txt");
+
+	struct Case {
+		const char* what;
+		const char* field;
+		std::string typed;
+		std::string name;
+	};
+	const Case cases[] = {
+		{"a name in the folder shown", "name", "b.txt", "b.txt"},
+		{"a file typed as the folder", "folder", In("c.txt"), "c.txt"},
+		{"a link to a file", "name", "to-d", "to-d"},
+	};
+	std::filesystem::create_symlink(In("d.txt"), In("to-d"));
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.what);
+		fLog.Clear();
+		if (!fPanel->IsShowing())
+			Show();
+		Type(test.field, test.typed.c_str());
+		ASSERT_TRUE(asked());
+		EXPECT_TRUE(headless::wait_until_idle());
+		EXPECT_EQ(fLog.Count(B_SAVE_REQUESTED), 0u);
+		headless::key("\n", 0x47);
+		ASSERT_TRUE(answered());
+		std::vector<BMessage> reports = WaitFor(B_SAVE_REQUESTED);
+		ASSERT_EQ(reports.size(), 1u);
+		EXPECT_EQ(RefPaths(reports[0], "directory"), std::vector<std::string>{fFolder});
+		const char* name = NULL;
+		ASSERT_EQ(reports[0].FindString("name", &name), B_OK);
+		EXPECT_EQ(std::string(name), test.name);
+		EXPECT_FALSE(fPanel->IsShowing());
+	}
+
+	// The name of a folder opens it and asks nothing.
+	fLog.Clear();
+	Show();
+	Type("name", "sub");
+	EXPECT_EQ(FieldText("folder"), In("sub"));
+	EXPECT_EQ(Listing(), std::vector<std::string>{"inner.txt"});
+	EXPECT_EQ(FieldText("name"), "");
+	EXPECT_FALSE(tmtest::showing("Replace file"));
+	EXPECT_TRUE(fPanel->IsShowing());
+	EXPECT_EQ(fLog.Count(B_SAVE_REQUESTED), 0u);
 }
 
 TEST_F(FilePanelTest, FolderThatCannotBeReadShowsWhyInThePanel)

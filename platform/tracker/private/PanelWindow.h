@@ -61,7 +61,11 @@ private:
 	void ListInvoked();
 	void DefaultPressed();
 	void ListSelectionChanged();
-	void Save(const std::string& folder, const std::string& name);
+	// Reports name in folder to the target, or says in the panel why it cannot be saved
+	// there; an existing file is replaced only once the user has agreed (replace).
+	void Save(const std::string& folder, const std::string& name, bool replace = false);
+	void AskToReplace(const std::string& folder, const std::string& name);
+	void ReplaceAnswered(BMessage* answer);
 	void Report(const std::vector<std::string>& paths);
 	void Cancel();
 	void Done();
@@ -82,6 +86,7 @@ private:
 	BRefFilter* fFilter = NULL;
 	uint32 fFlavors = (uint32)B_FILE_NODE;
 	bool fHideWhenDone = true;
+	bool fAskingToReplace = false;  // the alert is up: further saves wait for its answer
 
 	std::string fFolder;
 	std::vector<FolderEntry> fEntries;  // as listed, one per item
