@@ -10,9 +10,14 @@
 #include <Path.h>
 #include <SymLink.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <signal.h>
 #include <string>
 
 #include "MainWindowLock.h"
@@ -57,6 +62,44 @@ status_t locate_script(const char* path, BEntry* script)
 	return script->SetTo(target.Path(), true);
 }
 
+// A new script left behind by a writer killed midway: named after its writer's thread,
+// it is taken away once that thread has gone (after a minute, for a writer on another
+// machine sharing the folder, whose threads this one cannot see) or once it is an hour
+// old (the thread's number may be another's by then). A live writer's never is.
+bool is_stale_script(const char* folder, const char* name, const std::string& prefix)
+{
+	if (strncmp(name, prefix.c_str(), prefix.size()) != 0)
+		return false;
+	const char* digits = name + prefix.size();
+	char* end = NULL;
+	errno = 0;
+	long long thread = strtoll(digits, &end, 10);
+	if (*digits < '0' || *digits > '9' || *end != '\0' || errno != 0 || thread <= 0
+		|| thread > INT_MAX)
+		return false;
+	BEntry entry(BPath(folder, name).Path());
+	time_t modified;
+	if (!entry.IsFile() || entry.GetModificationTime(&modified) != B_OK)
+		return false;
+	double age = difftime(time(NULL), modified);
+	// Threads and processes share their numbers, so kill() tells whether it still runs.
+	bool gone = kill(pid_t(thread), 0) != 0 && errno == ESRCH;
+	return (gone && age >= 60) || age >= 60 * 60;
+}
+
+void clear_stale_scripts(const char* folder, const char* leaf)
+{
+	std::string prefix = std::string(".") + leaf + ".";
+	DIR* listing = opendir(folder);
+	if (listing == NULL)
+		return;
+	while (dirent* found = readdir(listing)) {
+		if (is_stale_script(folder, found->d_name, prefix))
+			BEntry(BPath(folder, found->d_name).Path()).Remove();
+	}
+	closedir(listing);
+}
+
 // The script is replaced whole: written to a new file beside it and renamed over
 // it, so that a crash leaves the old script or the new one, never half of one.
 // Through a link the link's target is replaced, and the link stays. A script that
@@ -81,6 +124,7 @@ void write_script(const char* path, const char* line)
 			return;
 	}
 
+	clear_stale_scripts(folder.Path(), leaf);
 	// Named after the thread: no other live thread can be writing one of that name,
 	// so one already there was left by a run that ended midway.
 	std::string newLeaf = std::string(".") + leaf + "." + std::to_string(find_thread(NULL));

@@ -9,8 +9,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +147,46 @@ status_t write_all(int fd, const std::string& bytes)
 	return B_OK;
 }
 
+// A new file left behind by a Tintmark killed midway, ".<name>.<pid>.<n>": taken away once
+// that process has gone (after a minute, for a writer on another machine sharing a home
+// folder, whose processes this one cannot see) or once it is an hour old (the pid may be
+// another's by then). A live writer's never is, nor one of this process's own.
+bool is_stale_temporary(int folder, const char* name)
+{
+	static const std::string prefix = std::string(".") + kFileName + ".";
+	if (strncmp(name, prefix.c_str(), prefix.size()) != 0)
+		return false;
+	const char* digits = name + prefix.size();
+	char* end = NULL;
+	errno = 0;
+	long long pid = strtoll(digits, &end, 10);
+	if (*digits < '0' || *digits > '9' || *end != '.' || errno != 0 || pid <= 0
+		|| pid > INT_MAX || pid == getpid())
+		return false;
+	const char* serial = end + 1;
+	strtoull(serial, &end, 10);
+	if (*serial < '0' || *serial > '9' || *end != '\0')
+		return false;
+	struct stat info;
+	if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+		return false;
+	double age = difftime(time(NULL), info.st_mtime);
+	bool gone = kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+	return (gone && age >= 60) || age >= 60 * 60;
+}
+
+void clear_stale_temporaries(const std::string& path)
+{
+	DIR* folder = opendir(path.c_str());
+	if (folder == NULL)
+		return;
+	while (dirent* entry = readdir(folder)) {
+		if (is_stale_temporary(dirfd(folder), entry->d_name))
+			unlinkat(dirfd(folder), entry->d_name, 0);
+	}
+	closedir(folder);
+}
+
 // Writes a new file beside the old one and renames it over it: a reader opens either the
 // old file or the new one, whole. Nothing is synced to disk: every change rewrites the
 // file and the program applies its colours again at each start, so a crash can at worst
@@ -150,6 +195,7 @@ status_t write_all(int fd, const std::string& bytes)
 status_t replace_file(const std::string& folder, const std::string& bytes, std::string* why)
 {
 	static std::atomic<uint32> sSerial;
+	clear_stale_temporaries(folder);
 	std::string target = folder + "/" + kFileName;
 	std::string temporary;
 	int fd = -1;

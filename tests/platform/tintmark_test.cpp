@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -478,6 +479,62 @@ TEST_F(TintmarkTest, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
 	EXPECT_EQ(load_decorator_colors(&read), B_OK);
 	EXPECT_EQ(read.active_tab, make_color(0x33, 0x66, 0x98));
 	EXPECT_EQ(list_folder(ScreensFolder()), std::set<std::string>{"Tintmark_Decorator"});
+}
+
+// A process that has ended, so that nothing runs under its pid for a while.
+pid_t ended_process()
+{
+	pid_t child = fork();
+	if (child == 0)
+		_exit(0);
+	int status;
+	while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+	}
+	return child;
+}
+
+// New files left by writers killed midway are cleared by the next write, but only those
+// whose writer has gone (and not just now: it may run on another machine) or that are an
+// hour old; what only looks like one, or lies where one would, is left alone.
+TEST_F(TintmarkTest, AWriteClearsOnlyStaleTemporariesOfKilledWriters)
+{
+	using namespace std::chrono_literals;
+	const std::string ended = std::to_string(ended_process());
+	const std::string running = std::to_string(getpid());
+	struct Leftover {
+		std::string name;
+		std::chrono::seconds age;
+		bool folder;
+		bool cleared;
+	};
+	const Leftover leftovers[] = {
+		{".Tintmark_Decorator." + ended + ".0", 2min, false, true},
+		{".Tintmark_Decorator." + ended + ".1", 10s, false, false},
+		{".Tintmark_Decorator." + running + ".0", 2min, false, false},
+		{".Tintmark_Decorator." + running + ".1", 2h, false, true},
+		{".Tintmark_Decorator." + ended + ".2", 2h, true, false},
+		{".Tintmark_Decorator." + ended, 2h, false, false},
+		{".Tintmark_Decorator." + ended + ".3x", 2h, false, false},
+		{".Tintmark_Decorator.-1.0", 2h, false, false},
+		{"Tintmark_Decorator." + ended + ".0", 2h, false, false},
+		{".SetTintmarkColors.sh." + ended, 2h, false, false},
+	};
+	const fs::path folder = ScreensFolder();
+	std::set<std::string> kept{"Tintmark_Decorator"};
+	for (const Leftover& leftover : leftovers) {
+		const fs::path path = folder / leftover.name;
+		if (leftover.folder)
+			fs::create_directory(path);
+		else
+			std::ofstream(path) << "half a record";
+		fs::last_write_time(path, fs::file_time_type::clock::now() - leftover.age);
+		if (!leftover.cleared)
+			kept.insert(leftover.name);
+	}
+	ASSERT_EQ(Run(default_args()).status, 0);
+	EXPECT_EQ(list_folder(folder), kept);
+	DecoratorColors read;
+	EXPECT_EQ(load_decorator_colors(&read), B_OK);
 }
 
 // Who can set a case up: root writes anywhere, and only root gives a folder away.

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "OddFiles.h"
@@ -236,6 +238,54 @@ TEST_F(CallTintmarkTest, TheScriptIsReplacedWholeNotRewrittenInPlace)
 	EXPECT_EQ(seen.substr(0, old.size()), old);
 	EXPECT_EQ(ScriptLine(), tool_line(colors));
 	EXPECT_EQ(Names(home->Config() + "/bin"), std::set<std::string>{"SetTintmarkColors.sh"});
+}
+
+// New scripts left by runs killed midway are cleared by the next write, but only those
+// whose thread has gone (and not just now: it may run on another machine) or that are an
+// hour old; the script and the command line are what they always are.
+TEST_F(CallTintmarkTest, AWriteClearsOnlyStaleScriptsOfKilledRuns)
+{
+	using namespace std::chrono_literals;
+	Start();
+	pid_t endedThread = 0;
+	std::thread([&] { endedThread = gettid(); }).join();
+	const std::string ended = std::to_string(endedThread);
+	const std::string running = std::to_string(gettid());
+	struct Leftover {
+		std::string name;
+		std::chrono::seconds age;
+		bool folder;
+		bool cleared;
+	};
+	const Leftover leftovers[] = {
+		{".SetTintmarkColors.sh." + ended, 2min, false, true},
+		{".SetTintmarkColors.sh." + running, 2min, false, false},
+		{".SetTintmarkColors.sh." + running + "0", 2h, false, true},
+		{".SetTintmarkColors.sh.1" + ended, 10s, false, false},
+		{".SetTintmarkColors.sh.2" + ended, 2h, true, false},
+		{".SetTintmarkColors.sh." + ended + ".old", 2h, false, false},
+		{".SetTintmarkColors.sh.-1", 2h, false, false},
+		{"SetTintmarkColors.sh." + ended, 2h, false, false},
+	};
+	const std::string bin = home->Config() + "/bin";
+	std::set<std::string> kept{"SetTintmarkColors.sh"};
+	for (const Leftover& leftover : leftovers) {
+		const std::string path = bin + "/" + leftover.name;
+		if (leftover.folder)
+			std::filesystem::create_directory(path);
+		else
+			std::ofstream(path) << "#!/bin/sh\nTintmark -sum";
+		std::filesystem::last_write_time(path,
+			std::filesystem::file_time_type::clock::now() - leftover.age);
+		if (!leftover.cleared)
+			kept.insert(leftover.name);
+	}
+	TMGUIPrefs colors = default_prefs();
+	colors.inactive_title_color = {5, 6, 7, 8};
+	ApplyColors(colors);
+	EXPECT_EQ(Names(bin), kept);
+	EXPECT_EQ(Tools().LastToolLine(), tool_line(colors));
+	EXPECT_EQ(read_whole(home->ScriptPath()), "#!/bin/sh\n" + tool_line(colors));
 }
 
 // A script that is a link the user made: the file it leads to is replaced in the
