@@ -83,6 +83,30 @@ status_t private_folder(const std::string& path, bool create, std::string* why)
 	return B_NOT_ALLOWED;
 }
 
+// Checks a folder above the screens' folder in the home: whoever else may write into it
+// could put a folder of their own in place of the one below. It is the user's (or
+// root's), a real folder, and writable by nobody else; others may read it.
+status_t safe_folder_above(const std::string& path, std::string* why)
+{
+	struct stat info;
+	if (lstat(path.c_str(), &info) != 0)
+		return explain(why, path, status_for_errno(errno));
+	std::string problem;
+	if (S_ISLNK(info.st_mode))
+		problem = " is a link, not a folder";
+	else if (!S_ISDIR(info.st_mode))
+		problem = " is not a folder";
+	else if (info.st_uid != geteuid() && info.st_uid != 0)
+		problem = " belongs to another user";
+	else if ((info.st_mode & 022) != 0)
+		problem = " may be written by other users (mode " + mode_text(info.st_mode) + ")";
+	if (problem.empty())
+		return B_OK;
+	if (why != NULL)
+		*why = path + problem;
+	return B_NOT_ALLOWED;
+}
+
 } // namespace
 
 status_t find_screens_folder(bool create, std::string* folder, std::string* why)
@@ -95,7 +119,9 @@ status_t find_screens_folder(bool create, std::string* folder, std::string* why)
 	if (realpath(home.Path(), resolved) == NULL)
 		return explain(why, home.Path(), status_for_errno(errno));
 
-	// The folders to make or check, outermost first; each lies in one the user alone owns.
+	// The folders to make or check, outermost first; each lies in one the user alone owns:
+	// the runtime folder, or the home, ~/.local and ~/.local/state.
+	std::vector<std::string> above;
 	std::vector<std::string> steps;
 	const char* runtime = getenv("XDG_RUNTIME_DIR");
 	std::string unusable = runtime_unusable(runtime);
@@ -104,21 +130,27 @@ status_t find_screens_folder(bool create, std::string* folder, std::string* why)
 		steps = {base, base + "/" + home_key(resolved)};
 	} else {
 		// The XDG state folder, made private as its rules say when missing; what fails
-		// here shows when its tintmark folder is made.
+		// here shows when the folders are checked.
 		std::string local = std::string(resolved) + "/.local";
 		if (create) {
 			mkdir(local.c_str(), 0700);
 			mkdir((local + "/state").c_str(), 0700);
 		}
+		above = {resolved, local, local + "/state"};
 		steps = {local + "/state/tintmark"};
 	}
+	auto refused = [&](status_t failure) {
+		if (why != NULL && !unusable.empty())
+			*why += " (" + unusable + ")";
+		return failure;
+	};
+	for (const std::string& parent : above) {
+		if ((status = safe_folder_above(parent, why)) != B_OK)
+			return refused(status);
+	}
 	for (const std::string& step : steps) {
-		status = private_folder(step, create, why);
-		if (status != B_OK) {
-			if (why != NULL && !unusable.empty())
-				*why += " (" + unusable + ")";
-			return status;
-		}
+		if ((status = private_folder(step, create, why)) != B_OK)
+			return refused(status);
 	}
 	*folder = steps.back();
 	return B_OK;

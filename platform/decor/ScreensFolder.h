@@ -7,7 +7,9 @@
 // where the home key is a hash of the home's real path, so that the screens of one home
 // (a test's temporary one, say) never reach another's. Every folder of it that the
 // platform makes is the user's alone: one that another user made, or may enter, is
-// refused, never used. Nothing of it lies in a shared /tmp or among the Be settings.
+// refused, never used, and so is one below a folder that someone else may write into (the
+// home, ~/.local, ~/.local/state). Nothing of it lies in a shared /tmp or among the Be
+// settings.
 #include <SupportDefs.h>
 
 #include <string>

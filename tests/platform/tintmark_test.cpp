@@ -882,7 +882,14 @@ struct UnusableStateFolder {
 	const char* what;
 	void (*prepare)(const fs::path& folder);
 	Runner runner;
+	const char* named = "/.local/state/tintmark";  // the folder refused, under the home
 };
+
+void make_mode(const fs::path& folder, fs::perms perms)
+{
+	fs::create_directories(folder);
+	fs::permissions(folder, perms);
+}
 
 const UnusableStateFolder kUnusableStateFolders[] = {
 	{"another user's",
@@ -904,6 +911,36 @@ const UnusableStateFolder kUnusableStateFolders[] = {
 			std::ofstream(folder) << "not a folder";
 		},
 		Runner::anyone},
+	// Whoever may write into a folder above could swap the private one for their own.
+	{"the state folder above it open to other users",
+		[](const fs::path& folder) { make_mode(folder.parent_path(), fs::perms::all); },
+		Runner::anyone, "/.local/state"},
+	{"~/.local writable by the group",
+		[](const fs::path& folder) {
+			make_mode(folder.parent_path().parent_path(),
+				fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read
+					| fs::perms::others_exec);
+		},
+		Runner::anyone, "/.local"},
+	{"~/.local another user's",
+		[](const fs::path& folder) {
+			make_mode(folder.parent_path().parent_path(), fs::perms::owner_all);
+			ASSERT_EQ(chown(folder.parent_path().parent_path().c_str(), kOtherUser, kOtherUser), 0)
+				<< strerror(errno);
+		},
+		Runner::root, "/.local"},
+	{"the state folder a link",
+		[](const fs::path& folder) {
+			fs::path local = folder.parent_path().parent_path();
+			make_mode(local / "elsewhere", fs::perms::owner_all);
+			fs::create_directory_symlink("elsewhere", local / "state");
+		},
+		Runner::anyone, "/.local/state"},
+	{"the home writable by everyone",
+		[](const fs::path& folder) {
+			fs::permissions(folder.parent_path().parent_path().parent_path(), fs::perms::all);
+		},
+		Runner::anyone, ""},
 };
 
 TEST_F(TintmarkTest, WithoutAnyPrivateFolderTheScreenAndTheToolSaySo)
@@ -922,7 +959,8 @@ TEST_F(TintmarkTest, WithoutAnyPrivateFolderTheScreenAndTheToolSaySo)
 		RefreshListener screen;
 		EXPECT_NE(screen.InitCheck(), B_OK);
 		EXPECT_EQ(screen.FileDescriptor(), -1);
-		EXPECT_NE(screen.Why().find(".local/state/tintmark"), std::string::npos) << screen.Why();
+		EXPECT_EQ(screen.Why().rfind(fs::canonical(fHome).string() + unusable.named + " ", 0), 0u)
+			<< screen.Why();
 		EXPECT_NE(screen.Why().find("XDG_RUNTIME_DIR is not set"), std::string::npos)
 			<< screen.Why();
 		EXPECT_EQ(screen.Why().find('\n'), std::string::npos);
