@@ -60,22 +60,28 @@ std::string runtime_unusable(const char* runtime)
 	return "";
 }
 
-// Makes path a folder when it is missing (with create), then checks that it is a folder
-// of this user's that nobody else may enter; a link is not followed.
-status_t private_folder(const std::string& path, bool create, std::string* why)
+// Checks the folder at path, which is not followed if it is a link. A folder the platform
+// makes must be the user's and closed to everyone else; one above it, in the home,
+// may be root's and read by others, but nobody else may write into it, or they could put a
+// folder of their own in place of the one below.
+enum class Place { made, above };
+
+status_t check_folder(const std::string& path, Place place, std::string* why)
 {
-	if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-		return explain(why, path, status_for_errno(errno));
+	const bool made = place == Place::made;
 	struct stat info;
 	if (lstat(path.c_str(), &info) != 0)
 		return explain(why, path, status_for_errno(errno));
 	std::string problem;
-	if (!S_ISDIR(info.st_mode))
+	if (S_ISLNK(info.st_mode) && !made)
+		problem = " is a link, not a folder";
+	else if (!S_ISDIR(info.st_mode))
 		problem = " is not a folder";
-	else if (info.st_uid != geteuid())
+	else if (info.st_uid != geteuid() && (made || info.st_uid != 0))
 		problem = " belongs to another user";
-	else if ((info.st_mode & 077) != 0)
-		problem = " is open to other users (mode " + mode_text(info.st_mode) + ")";
+	else if ((info.st_mode & (made ? 077 : 022)) != 0)
+		problem = std::string(made ? " is open to" : " may be written by") + " other users (mode "
+			+ mode_text(info.st_mode) + ")";
 	if (problem.empty())
 		return B_OK;
 	if (why != NULL)
@@ -83,28 +89,13 @@ status_t private_folder(const std::string& path, bool create, std::string* why)
 	return B_NOT_ALLOWED;
 }
 
-// Checks a folder above the screens' folder in the home: whoever else may write into it
-// could put a folder of their own in place of the one below. It is the user's (or
-// root's), a real folder, and writable by nobody else; others may read it.
-status_t safe_folder_above(const std::string& path, std::string* why)
+// Makes path a folder when it is missing (with create), then checks that it is a folder
+// of this user's that nobody else may enter.
+status_t private_folder(const std::string& path, bool create, std::string* why)
 {
-	struct stat info;
-	if (lstat(path.c_str(), &info) != 0)
+	if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
 		return explain(why, path, status_for_errno(errno));
-	std::string problem;
-	if (S_ISLNK(info.st_mode))
-		problem = " is a link, not a folder";
-	else if (!S_ISDIR(info.st_mode))
-		problem = " is not a folder";
-	else if (info.st_uid != geteuid() && info.st_uid != 0)
-		problem = " belongs to another user";
-	else if ((info.st_mode & 022) != 0)
-		problem = " may be written by other users (mode " + mode_text(info.st_mode) + ")";
-	if (problem.empty())
-		return B_OK;
-	if (why != NULL)
-		*why = path + problem;
-	return B_NOT_ALLOWED;
+	return check_folder(path, Place::made, why);
 }
 
 } // namespace
@@ -145,7 +136,7 @@ status_t find_screens_folder(bool create, std::string* folder, std::string* why)
 		return failure;
 	};
 	for (const std::string& parent : above) {
-		if ((status = safe_folder_above(parent, why)) != B_OK)
+		if ((status = check_folder(parent, Place::above, why)) != B_OK)
 			return refused(status);
 	}
 	for (const std::string& step : steps) {

@@ -28,6 +28,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Leftovers.h"
+
 using BPrivate::DecoratorColors;
 using BPrivate::save_decorator_colors;
 using BPrivate::load_decorator_colors;
@@ -501,13 +503,7 @@ TEST_F(TintmarkTest, AWriteClearsOnlyStaleTemporariesOfKilledWriters)
 	using namespace std::chrono_literals;
 	const std::string ended = std::to_string(ended_process());
 	const std::string running = std::to_string(getpid());
-	struct Leftover {
-		std::string name;
-		std::chrono::seconds age;
-		bool folder;
-		bool cleared;
-	};
-	const Leftover leftovers[] = {
+	const std::vector<tmtest::Leftover> leftovers = {
 		{".Tintmark_Decorator." + ended + ".0", 2min, false, true},
 		{".Tintmark_Decorator." + ended + ".1", 10s, false, false},
 		{".Tintmark_Decorator." + running + ".0", 2min, false, false},
@@ -520,17 +516,8 @@ TEST_F(TintmarkTest, AWriteClearsOnlyStaleTemporariesOfKilledWriters)
 		{".SetTintmarkColors.sh." + ended, 2h, false, false},
 	};
 	const fs::path folder = ScreensFolder();
-	std::set<std::string> kept{"Tintmark_Decorator"};
-	for (const Leftover& leftover : leftovers) {
-		const fs::path path = folder / leftover.name;
-		if (leftover.folder)
-			fs::create_directory(path);
-		else
-			std::ofstream(path) << "half a record";
-		fs::last_write_time(path, fs::file_time_type::clock::now() - leftover.age);
-		if (!leftover.cleared)
-			kept.insert(leftover.name);
-	}
+	const std::set<std::string> kept =
+		tmtest::leave_leftovers(folder, leftovers, {"Tintmark_Decorator"});
 	ASSERT_EQ(Run(default_args()).status, 0);
 	EXPECT_EQ(list_folder(folder), kept);
 	DecoratorColors read;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Leftovers.h"
 #include "OddFiles.h"
 #include "ProgramTest.h"
 
@@ -251,13 +252,7 @@ TEST_F(CallTintmarkTest, AWriteClearsOnlyStaleScriptsOfKilledRuns)
 	std::thread([&] { endedThread = gettid(); }).join();
 	const std::string ended = std::to_string(endedThread);
 	const std::string running = std::to_string(gettid());
-	struct Leftover {
-		std::string name;
-		std::chrono::seconds age;
-		bool folder;
-		bool cleared;
-	};
-	const Leftover leftovers[] = {
+	const std::vector<Leftover> leftovers = {
 		{".SetTintmarkColors.sh." + ended, 2min, false, true},
 		{".SetTintmarkColors.sh." + running, 2min, false, false},
 		{".SetTintmarkColors.sh." + running + "0", 2h, false, true},
@@ -268,18 +263,7 @@ TEST_F(CallTintmarkTest, AWriteClearsOnlyStaleScriptsOfKilledRuns)
 		{"SetTintmarkColors.sh." + ended, 2h, false, false},
 	};
 	const std::string bin = home->Config() + "/bin";
-	std::set<std::string> kept{"SetTintmarkColors.sh"};
-	for (const Leftover& leftover : leftovers) {
-		const std::string path = bin + "/" + leftover.name;
-		if (leftover.folder)
-			std::filesystem::create_directory(path);
-		else
-			std::ofstream(path) << "#!/bin/sh\nTintmark -sum";
-		std::filesystem::last_write_time(path,
-			std::filesystem::file_time_type::clock::now() - leftover.age);
-		if (!leftover.cleared)
-			kept.insert(leftover.name);
-	}
+	const std::set<std::string> kept = leave_leftovers(bin, leftovers, {"SetTintmarkColors.sh"});
 	TMGUIPrefs colors = default_prefs();
 	colors.inactive_title_color = {5, 6, 7, 8};
 	ApplyColors(colors);
