@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Environment.h"
 #include "Timing.h"
 
 using BPrivate::RefreshListener;
@@ -32,47 +33,27 @@ std::string built(const char* relative)
 	return std::string(dir != nullptr ? dir : TM_BINARY_DIR) + "/" + relative;
 }
 
-// A temporary home, runtime folder and command search path holding the two programs.
+// A temporary home, runtime folder and command search path holding the two programs, on
+// tmpfs where there is one.
 class Setting {
 public:
 	Setting()
 	{
-		std::string pattern = (fs::exists("/dev/shm") ? "/dev/shm" : "/tmp")
-			+ std::string("/bench-tintmark-XXXXXX");
-		fRoot = mkdtemp(pattern.data());
 		fs::create_directories(fRoot / "home");
 		fs::create_directories(fRoot / "run");
 		fs::permissions(fRoot / "run", fs::perms::owner_all);
 		fs::create_directories(fRoot / "bin");
 		fs::create_symlink(built("tools/tintmark/Tintmark"), fRoot / "bin/Tintmark");
 		fs::create_symlink(built("tests/bench/trivial_program"), fRoot / "bin/trivial");
-		Keep("HOME", (fRoot / "home").string());
-		Keep("XDG_RUNTIME_DIR", (fRoot / "run").string());
-		Keep("PATH", (fRoot / "bin").string() + ":/usr/bin:/bin");
-	}
-
-	~Setting()
-	{
-		for (const auto& [name, value] : fSaved) {
-			if (value.empty())
-				unsetenv(name.c_str());
-			else
-				setenv(name.c_str(), value.c_str(), 1);
-		}
-		std::error_code ignored;
-		fs::remove_all(fRoot, ignored);
 	}
 
 private:
-	void Keep(const char* name, const std::string& value)
-	{
-		const char* old = getenv(name);
-		fSaved.emplace_back(name, old != nullptr ? old : "");
-		setenv(name, value.c_str(), 1);
-	}
-
-	fs::path fRoot;
-	std::vector<std::pair<std::string, std::string>> fSaved;
+	tmtest::TempFolder fFolder{"bench-tintmark",
+		fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
+	fs::path fRoot = fFolder.Path();
+	tmtest::ScopedVariable fHome{"HOME", (fRoot / "home").string()};
+	tmtest::ScopedVariable fRuntime{"XDG_RUNTIME_DIR", (fRoot / "run").string()};
+	tmtest::ScopedVariable fPath{"PATH", (fRoot / "bin").string() + ":/usr/bin:/bin"};
 };
 
 double run_ms(const std::string& command)

@@ -53,7 +53,13 @@ public:
 
 	~TempFolder()
 	{
+		// A test that made a folder read-only must not keep it from going.
 		std::error_code ignored;
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(fPath, ignored)) {
+			if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+				std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+					std::filesystem::perm_options::add, ignored);
+		}
 		std::filesystem::remove_all(fPath, ignored);
 	}
 
