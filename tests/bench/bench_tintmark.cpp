@@ -1,7 +1,7 @@
 // One Tintmark run through system(), as the program makes it on every colour change,
-// beside a trivial C program run the same way with the same arguments. The two take
-// turns within each iteration, so the load of the machine weighs on both alike. One
-// screen listens, as in a session; the runtime folder is on tmpfs, as /run/user is.
+// beside a trivial C program run the same way with the same arguments, the two paired in
+// each iteration and taking turns at going first. One screen listens, as in a session; the
+// runtime folder is on tmpfs, as /run/user is.
 #include <RefreshChannel.h>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Environment.h"
+#include "Pairs.h"
 #include "Timing.h"
 
 using BPrivate::RefreshListener;
@@ -74,22 +75,27 @@ void BM_TintmarkBesideATrivialProgram(benchmark::State& state)
 	}
 	const std::string tintmark = std::string("Tintmark") + kArguments;
 	const std::string trivial = std::string("trivial") + kArguments;
-	double tintmarkMs = 0, trivialMs = 0;
+	tmbench::Pairs pairs;
+	bool tintmarkFirst = true;
 	for (auto _ : state) {
-		double one = run_ms(tintmark);
-		double peer = run_ms(trivial);
+		double one, peer;
+		if (tintmarkFirst) {
+			one = run_ms(tintmark);
+			peer = run_ms(trivial);
+		} else {
+			peer = run_ms(trivial);
+			one = run_ms(tintmark);
+		}
+		tintmarkFirst = !tintmarkFirst;
 		if (one < 0 || peer < 0 || !screen.Drain()) {
 			state.SkipWithError("a run failed, or the screen heard nothing");
 			return;
 		}
-		tintmarkMs += one;
-		trivialMs += peer;
+		pairs.Add(state, one, peer);
 	}
-	double runs = double(state.iterations());
-	state.counters["tintmark_ms"] = tintmarkMs / runs;
-	state.counters["trivial_ms"] = trivialMs / runs;
-	state.counters["ratio"] = tintmarkMs / trivialMs;
+	pairs.Report(state, "tintmark", "trivial");
 }
-BENCHMARK(BM_TintmarkBesideATrivialProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Manual time: the Tintmark run of each pair.
+BENCHMARK(BM_TintmarkBesideATrivialProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
