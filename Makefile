@@ -71,8 +71,10 @@ test-fuzz: deps
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
+# Each benchmark with a peer pairs the two in every iteration: ratio is the median of the
+# pairs' ratios, with ratio_min, ratio_max and the number of pairs beside it.
 bench: build
-	@for b in $(BUILD)/tests/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/tests/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_counters_tabular=true; done
 
 # The README's picture: the editor with a picker open, as the end-to-end test sees it.
 screenshot: build

@@ -62,7 +62,7 @@ void TMGUIApp::SavePrefs()
 	// raise an alert.
 	TMGUIPrefs current;
 	{
-		BPrivate::MainWindowLock lock;
+		MainWindowLock lock;
 		current = prefs;
 	}
 	current.Save(&ref, true);
@@ -86,7 +86,7 @@ void TMGUIApp::MessageReceived(BMessage* message)
 				return;
 			TMGUIPrefs colors;
 			{
-				BPrivate::MainWindowLock lock;
+				MainWindowLock lock;
 				colors = prefs;
 			}
 			colors.Save(&ref, false);
@@ -111,7 +111,7 @@ void TMGUIApp::RefsReceived(BMessage* message)
 	// not held while the file is read, since a failed read shows an alert.
 	TMGUIPrefs loaded;
 	{
-		BPrivate::MainWindowLock lock;
+		MainWindowLock lock;
 		applied_prefs = prefs;
 		loaded = prefs;
 	}
@@ -122,7 +122,7 @@ void TMGUIApp::RefsReceived(BMessage* message)
 	{
 		// A failed lock means the window is gone: no other thread touches the
 		// records any more, and there are no swatches left to set.
-		BPrivate::MainWindowLock lock;
+		MainWindowLock lock;
 		// A read that changed nothing leaves the colours as they are now: the user may
 		// have changed one while the failed read's alert was up.
 		bool changed = false;

@@ -181,13 +181,21 @@ status_t read_resources(const char* path, std::vector<Resource>* resources)
 {
 	resources->clear();
 	std::string file;
-	size_t offset;
-	status_t status = read_executable(path, &file, &offset);
+	status_t status = read_file(path, &file);
+	return status == B_OK ? resources_of(file, resources) : status;
+}
+
+status_t resources_of(const std::string& executable, std::vector<Resource>* resources)
+{
+	resources->clear();
+	size_t end;
+	status_t status = elf_image_end(executable, &end);
 	if (status != B_OK)
 		return status;
-	if (offset >= file.size())
+	size_t offset = block_offset(end);
+	if (offset >= executable.size())
 		return B_OK;
-	return unflatten_block(file.substr(offset), resources);
+	return unflatten_block(executable.substr(offset), resources);
 }
 
 }  // namespace tmres

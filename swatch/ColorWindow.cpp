@@ -3,15 +3,7 @@
 #include <ColorControl.h>
 #include <Message.h>
 
-namespace {
-
-int32 encode(rgb_color color)
-{
-	return (int32)(((uint32)color.red << 24) | ((uint32)color.green << 16)
-		| ((uint32)color.blue << 8));
-}
-
-}  // namespace
+#include "ColorMessage.h"
 
 ColorWindow::ColorWindow(BPoint where, alignment align, rgb_color color, BHandler* target,
 	const char* title)
@@ -25,7 +17,7 @@ ColorWindow::ColorWindow(BPoint where, alignment align, rgb_color color, BHandle
 		new BMessage(kSetColorMessage), true);
 	color_control->SetTarget(target, NULL);
 	color_control->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-	color_control->SetValue(encode(color));
+	color_control->SetValue(color_value(color));
 	AddChild(color_control, NULL);
 
 	float width, height;
@@ -44,13 +36,9 @@ void ColorWindow::MessageReceived(BMessage* message)
 		BLooper::MessageReceived(message);
 		return;
 	}
-	const void* data;
-	ssize_t size;
-	if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK
-		|| size < (ssize_t)sizeof(rgb_color)) {
-		return;
-	}
-	color_control->SetValue(encode(*static_cast<const rgb_color*>(data)));
+	rgb_color color;
+	if (find_rgb_color(message, &color))
+		color_control->SetValue(color_value(color));
 }
 
 bool ColorWindow::QuitRequested()

@@ -9,29 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ColorMessage.h"
 #include "ColorWindow.h"
 
 namespace {
-
-// A colour as "be:value": red, green and blue in bits 31 to 8, nothing below.
-int32 encode(rgb_color color)
-{
-	return (int32)(((uint32)color.red << 24) | ((uint32)color.green << 16)
-		| ((uint32)color.blue << 8));
-}
-
-// An "RGBColor" item of the right type with all four bytes; shorter ones are ignored.
-bool find_color(const BMessage* message, rgb_color* color)
-{
-	const void* data;
-	ssize_t size;
-	if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK
-		|| size < (ssize_t)sizeof(rgb_color)) {
-		return false;
-	}
-	*color = *static_cast<const rgb_color*>(data);
-	return true;
-}
 
 const float kDragThreshold = 2;
 
@@ -101,10 +82,10 @@ float MColorPopup::LabelWidth()
 void MColorPopup::MessageReceived(BMessage* message)
 {
 	rgb_color dropped;
-	if (message->WasDropped() && find_color(message, &dropped)) {
+	if (message->WasDropped() && find_rgb_color(message, &dropped)) {
 		color = dropped;
 		if (Target() != NULL)
-			Notify(encode(color));
+			Notify(color_value(color));
 		Draw(Bounds());
 	}
 
@@ -117,9 +98,7 @@ void MColorPopup::MessageReceived(BMessage* message)
 			int32 value;
 			if (message->FindInt32("be:value", &value) != B_OK)
 				break;
-			color.red = (uint8)((uint32)value >> 24);
-			color.green = (uint8)((uint32)value >> 16);
-			color.blue = (uint8)((uint32)value >> 8);
+			set_from_color_value(&color, value);
 			if (Target() != NULL)
 				Notify(value);
 			Draw(Bounds());
@@ -192,7 +171,7 @@ void MColorPopup::MouseMoved(BPoint where, uint32, const BMessage*)
 	if (std::fabs(dx) <= kDragThreshold && std::fabs(dy) <= kDragThreshold)
 		return;
 	BMessage drag((uint32)0);
-	drag.AddData("RGBColor", B_RGB_COLOR_TYPE, &color, sizeof(color));
+	add_rgb_color(&drag, color);
 	DragMessage(&drag, swatch_rect, NULL);
 	tracking = false;
 }
@@ -264,7 +243,7 @@ void MColorPopup::UpdateInternalState()
 {
 	if (picker != NULL) {
 		BMessage update(kSetColorMessage);
-		update.AddData("RGBColor", B_RGB_COLOR_TYPE, &color, sizeof(color));
+		add_rgb_color(&update, color);
 		picker_messenger.SendMessage(&update);
 	}
 	Draw(Bounds());
@@ -299,7 +278,7 @@ void MColorPopup::Notify(int32 value)
 	notification.AddInt64("when", system_time());
 	notification.AddPointer("source", this);
 	notification.AddInt32("be:value", value);
-	notification.AddData("RGBColor", B_RGB_COLOR_TYPE, &color, sizeof(color));
+	add_rgb_color(&notification, color);
 	notification.AddMessenger("be:sender", Messenger());
 	BControl::Invoke(&notification);
 }

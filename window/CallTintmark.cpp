@@ -164,7 +164,7 @@ void TMGUIWindow::CallTintmark()
 	// the window's thread never interleave and the colours are read unchanged.
 	// Without a window (at start-up, or once it is gone) no other thread can
 	// touch the records.
-	BPrivate::MainWindowLock lock;
+	MainWindowLock lock;
 
 	char sum[256] = "";
 	FILE* md5 = popen("md5sum /boot/beos/system/servers/app_server", "r");

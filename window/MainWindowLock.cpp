@@ -6,8 +6,6 @@
 
 #include "TMGUIWindow.h"
 
-namespace BPrivate {
-
 namespace {
 
 BLocker gMainWindowLocker("main window messenger");
@@ -42,5 +40,3 @@ MainWindowLock::~MainWindowLock()
 	if (fLooper != nullptr)
 		fLooper->Unlock();
 }
-
-}  // namespace BPrivate

@@ -3,8 +3,6 @@
 class BLooper;
 class TMGUIWindow;
 
-namespace BPrivate {
-
 // The main window's lock guards the application's two preference records for
 // every thread. The window registers itself once built; a MainWindowLock then
 // holds its (recursive) lock for its lifetime, and holds nothing once the
@@ -25,5 +23,3 @@ public:
 private:
 	BLooper* fLooper;
 };
-
-}  // namespace BPrivate

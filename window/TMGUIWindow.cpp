@@ -5,7 +5,6 @@
 #include <Application.h>
 #include <FilePanel.h>
 #include <Message.h>
-#include <TypeConstants.h>
 
 #include <HGroup.h>
 #include <MBorder.h>
@@ -14,10 +13,10 @@
 #include <Space.h>
 #include <VGroup.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "ColorMessage.h"
 #include "MColorPopup.h"
 #include "MainWindowLock.h"
 #include "TMGUIApp.h"
@@ -107,7 +106,7 @@ TMGUIWindow::TMGUIWindow(BRect frame)
 
 	// From here on the other threads reach the preference records through
 	// this window's lock.
-	BPrivate::MainWindowLock::Register(this);
+	MainWindowLock::Register(this);
 	Show();
 }
 
@@ -147,16 +146,8 @@ void TMGUIWindow::MessageReceived(BMessage* message)
 	}
 
 	if (message->what >= kColorBase && message->what < kColorBase + TMGUIPrefs::kColorCount) {
-		const void* data;
-		ssize_t size;
-		// An item shorter than a colour is ignored like a missing one.
-		if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK
-			|| size < (ssize_t)sizeof(rgb_color)) {
-			return;
-		}
-		memcpy(&app()->prefs.ColorAt((int32)(message->what - kColorBase)), data,
-			sizeof(rgb_color));
-		CallTintmark();
+		if (find_rgb_color(message, &app()->prefs.ColorAt((int32)(message->what - kColorBase))))
+			CallTintmark();
 		return;
 	}
 

@@ -34,20 +34,6 @@ const char kFileName[] = "Tintmark_Decorator";
 const size_t kHeaderSize = kFlattenedHeaderSize;
 const uint8 kFixedSingleItem = kFieldValid | kFieldFixed | kFieldSingle;
 
-struct ColorField {
-	const char* name;
-	rgb_color DecoratorColors::*color;
-};
-
-const ColorField kFields[] = {
-	{"ActiveTabColor", &DecoratorColors::active_tab},
-	{"ActiveTitleColor", &DecoratorColors::active_title},
-	{"ActiveBorderColor", &DecoratorColors::active_border},
-	{"InactiveTitleColor", &DecoratorColors::inactive_title},
-	{"InactiveBorderColor", &DecoratorColors::inactive_border},
-	{"FrameColor", &DecoratorColors::frame},
-};
-
 // Anything larger than a few records is not ours, and is not read in.
 const off_t kMaxFileSize = 4096;
 
@@ -72,12 +58,12 @@ std::string encode(const DecoratorColors& colors)
 	append32(&bytes, 0);  // the flattened size, once known
 	append32(&bytes, 0);  // what
 	bytes += char(kHeaderValid);
-	for (const ColorField& field : kFields) {
+	for (const DecoratorColorEntry& field : kDecoratorColorTable) {
 		bytes += char(kFixedSingleItem);
 		append32(&bytes, B_RGB_COLOR_TYPE);
 		append32(&bytes, sizeof(rgb_color));
-		bytes += char(strlen(field.name));
-		bytes += field.name;
+		bytes += char(strlen(field.fileKey));
+		bytes += field.fileKey;
 		bytes.append(reinterpret_cast<const char*>(&(colors.*field.color)), sizeof(rgb_color));
 	}
 	bytes += '\0';  // the end of the fields
@@ -92,8 +78,8 @@ status_t decode(const std::string& bytes, DecoratorColors* colors)
 {
 	DecoratorColors read = DecoratorColors::Defaults();
 	size_t offset = kHeaderSize;
-	for (const ColorField& field : kFields) {
-		offset += 1 + 4 + 4 + 1 + strlen(field.name);
+	for (const DecoratorColorEntry& field : kDecoratorColorTable) {
+		offset += 1 + 4 + 4 + 1 + strlen(field.fileKey);
 		if (offset + sizeof(rgb_color) > bytes.size())
 			return B_BAD_DATA;
 		memcpy(&(read.*field.color), bytes.data() + offset, sizeof(rgb_color));
@@ -227,14 +213,10 @@ status_t replace_file(const std::string& folder, const std::string& bytes, std::
 
 DecoratorColors DecoratorColors::Defaults()
 {
-	return DecoratorColors{
-		make_color(0xff, 0xcb, 0x00),
-		make_color(0x00, 0x00, 0x00),
-		make_color(0xd8, 0xd8, 0xd8),
-		make_color(0x80, 0x80, 0x80),
-		make_color(0xeb, 0xeb, 0xeb),
-		make_color(0x98, 0x98, 0x98),
-	};
+	DecoratorColors colors;
+	for (const DecoratorColorEntry& entry : kDecoratorColorTable)
+		colors.*entry.color = entry.standard;
+	return colors;
 }
 
 status_t load_decorator_colors(DecoratorColors* colors)

@@ -12,9 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace BPrivate {
@@ -157,6 +161,8 @@ struct FontEngine::Impl {
 	uint64 clock = 0;
 
 	bool MatchFont(const char* family, const char* style, FontMatch& match);
+	bool AskFontconfig(const char* family, const char* style, FontMatch& match);
+	int32 FaceFor(const char* family, const char* style, FontMatch& match);
 	int32 LoadFace(const std::string& path, int index);
 	Strike* StrikeFor(int32 face, float size);
 	const CachedGlyph* GlyphFor(FT_Face face, Strike& strike, uint32 glyphIndex);
@@ -167,8 +173,11 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, FontMatc
 {
 	if (family == nullptr)
 		return false;
-	if (knownMatches.Find(family, style, &match))
-		return true;
+	return knownMatches.Find(family, style, &match) || AskFontconfig(family, style, match);
+}
+
+bool FontEngine::Impl::AskFontconfig(const char* family, const char* style, FontMatch& match)
+{
 	if (!fontconfigReady) {
 		fontconfigReady = FcInit();
 		if (fontconfigReady && !fontconfigReleaseSet) {
@@ -218,6 +227,22 @@ bool FontEngine::Impl::MatchFont(const char* family, const char* style, FontMatc
 	return ok;
 }
 
+// The kept answers are a file of the user's that anything may have changed since: one whose
+// font does not load (gone, not a font) would leave every later start without text, so it is
+// dropped and fontconfig asked again.
+int32 FontEngine::Impl::FaceFor(const char* family, const char* style, FontMatch& match)
+{
+	if (family == nullptr)
+		return -1;
+	if (knownMatches.Find(family, style, &match)) {
+		int32 face = LoadFace(match.file, match.index);
+		if (face >= 0)
+			return face;
+		knownMatches.Forget(family, style);
+	}
+	return AskFontconfig(family, style, match) ? LoadFace(match.file, match.index) : -1;
+}
+
 int32 FontEngine::Impl::LoadFace(const std::string& path, int index)
 {
 	for (size_t i = 0; i < faces.size(); i++) {
@@ -228,9 +253,26 @@ int32 FontEngine::Impl::LoadFace(const std::string& path, int index)
 		library = nullptr;
 		return -1;
 	}
-	FT_Face face;
-	if (FT_New_Face(library, path.c_str(), index, &face) != 0)
+	// Opened without waiting and mapped here rather than by FreeType from the path, so that
+	// a FIFO or a device under a font's name holds nothing up (this runs under the lock
+	// every thread draws text with) and is refused before FreeType sees it.
+	int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (file < 0)
 		return -1;
+	struct stat st;
+	void* bytes = MAP_FAILED;
+	if (fstat(file, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+		bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+	close(file);
+	if (bytes == MAP_FAILED)
+		return -1;
+	FT_Face face;
+	if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes), FT_Long(st.st_size),
+			index, &face) != 0) {
+		munmap(bytes, size_t(st.st_size));
+		return -1;
+	}
+	// The faces last as long as the process, and their mappings with them.
 	faces.push_back(Face{path, index, face});
 	return (int32)faces.size() - 1;
 }
@@ -374,9 +416,7 @@ int32 FontEngine::FindFace(const char* family, const char* style)
 		return known->second;
 
 	FontMatch match;
-	int32 face = -1;
-	if (fImpl->MatchFont(family, style, match))
-		face = fImpl->LoadFace(match.file, match.index);
+	int32 face = fImpl->FaceFor(family, style, match);
 	const char* wanted = family ? family : "(none)";
 	const char* wantedStyle = style ? style : "regular";
 	// The system fonts come from one Debian package; say which.

@@ -119,6 +119,13 @@ void FontMatchCache::Store(const char* family, const char* style, const FontMatc
 	Save();
 }
 
+void FontMatchCache::Forget(const char* family, const char* style)
+{
+	Load();
+	if (fMatches.erase(key_for(family, style)) > 0)
+		Save();
+}
+
 void FontMatchCache::Load()
 {
 	if (fLoaded)

@@ -40,6 +40,8 @@ public:
 	// configuration was read from or names, stamped now unless kept answers were read.
 	void Store(const char* family, const char* style, const FontMatch& match,
 		const std::vector<std::string>& watched);
+	// Drops the answer kept for family and style, here and in the file.
+	void Forget(const char* family, const char* style);
 
 private:
 	void Load();

@@ -226,19 +226,11 @@ void Desktop::ReloadColors()
 	std::lock_guard<std::mutex> lock(fLock);
 	if (colors == fColors)
 		return;
-	auto changed = [&](rgb_color DecoratorColors::*color) {
-		return !(colors.*color == fColors.*color);
-	};
-	// The colours paint only decorations, the active window's with the active ones, the
-	// others' with the inactive ones, and every window's outline with the frame colour.
-	bool frame = changed(&DecoratorColors::frame);
-	bool active = frame || changed(&DecoratorColors::active_tab)
-		|| changed(&DecoratorColors::active_title) || changed(&DecoratorColors::active_border);
-	bool inactive = frame || changed(&DecoratorColors::inactive_title)
-		|| changed(&DecoratorColors::inactive_border);
+	// The colours paint only decorations, each on the active window's, the others' or both.
+	uint32 repaint = decorations_to_repaint(fColors, colors);
 	fColors = colors;
 	for (const ServerWindow* window : fOrder) {
-		if (window == fActive ? active : inactive)
+		if (repaint & (window == fActive ? kActiveDecorations : kInactiveDecorations))
 			Invalidate(window->layout.Decorations());
 	}
 }

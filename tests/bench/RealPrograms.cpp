@@ -62,19 +62,12 @@ void Process::End()
 	fPid = -1;
 }
 
-SettingsHome::SettingsHome(const TMGUIPrefs& prefs)
+SettingsHome::SettingsHome(const TMGUIPrefs& prefs) : fFolder("tm-bench"), fPath(fFolder.Path())
 {
-	char pattern[] = "/tmp/tm-bench-XXXXXX";
-	fPath = mkdtemp(pattern);
 	std::filesystem::create_directories(fPath + "/config/settings");
 	std::filesystem::create_directories(fPath + "/config/bin");
 	tmtest::write_message(fPath + "/config/settings/TintmarkGUI_Settings",
 		tmtest::prefs_message(prefs, true));
-}
-
-SettingsHome::~SettingsHome()
-{
-	std::filesystem::remove_all(fPath);
 }
 
 Xvfb::Xvfb()

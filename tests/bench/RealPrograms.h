@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Environment.h"
 #include "TMGUIPrefs.h"
 
 typedef struct _XDisplay Display;
@@ -39,13 +40,11 @@ private:
 class SettingsHome {
 public:
 	explicit SettingsHome(const TMGUIPrefs& prefs);
-	~SettingsHome();
-	SettingsHome(const SettingsHome&) = delete;
-	SettingsHome& operator=(const SettingsHome&) = delete;
 
 	const std::string& Path() const { return fPath; }
 
 private:
+	tmtest::TempFolder fFolder;
 	std::string fPath;
 };
 

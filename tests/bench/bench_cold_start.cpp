@@ -6,6 +6,7 @@
 // started program's window (XDamage), never in between: a benchmark that kept reading the
 // screen back would slow the X server down for the program it measures.
 // The program's headers first: Xlib's macros (None, Bool) would break them.
+#include "Pairs.h"
 #include "ProgramRun.h"
 #include "RealPrograms.h"
 #include "ScreenWatch.h"
@@ -44,8 +45,8 @@ double first_frame_ms(ScreenWatch& screen, const std::vector<std::string>& progr
 	return shown && screen.WaitForWindowGone() ? ms : -1;
 }
 
-// Manual time: the program's cold start; xlib_ms is the trivial program's in the same
-// iterations, and ratio the first over the second.
+// Manual time: the program's cold start, paired with the trivial program's in the same
+// iteration, the two taking turns at going first.
 void BM_ColdStartToFirstFrameOnX(benchmark::State& state)
 {
 	Xvfb xvfb;
@@ -65,20 +66,25 @@ void BM_ColdStartToFirstFrameOnX(benchmark::State& state)
 	snprintf(color, sizeof(color), "%06x", kTabColor);
 	const std::vector<std::string> trivial = {binary_dir() + "/tests/bench/trivial_x_window",
 		color};
-	double programMs = 0, trivialMs = 0;
+	Pairs pairs;
+	bool programFirst = true;
 	for (auto _ : state) {
-		double ms = first_frame_ms(screen, program);
-		double peer = first_frame_ms(screen, trivial);
+		double ms, peer;
+		if (programFirst) {
+			ms = first_frame_ms(screen, program);
+			peer = first_frame_ms(screen, trivial);
+		} else {
+			peer = first_frame_ms(screen, trivial);
+			ms = first_frame_ms(screen, program);
+		}
+		programFirst = !programFirst;
 		if (ms < 0 || peer < 0) {
 			state.SkipWithError("a window never showed");
 			break;
 		}
-		state.SetIterationTime(ms / 1000);
-		programMs += ms;
-		trivialMs += peer;
+		pairs.Add(state, ms, peer);
 	}
-	state.counters["xlib_ms"] = trivialMs / double(state.iterations());
-	state.counters["ratio"] = programMs / trivialMs;
+	pairs.Report(state, "program", "xlib");
 }
 BENCHMARK(BM_ColdStartToFirstFrameOnX)->UseManualTime()->Unit(benchmark::kMillisecond);
 

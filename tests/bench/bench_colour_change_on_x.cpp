@@ -8,6 +8,7 @@
 // start. The screen is looked at again each time the X server reports a change to the
 // program's window (XDamage), never in between.
 // The program's headers first: Xlib's macros (None, Bool) would break them.
+#include "Pairs.h"
 #include "ProgramRun.h"
 #include "RealPrograms.h"
 #include "ScreenWatch.h"
@@ -47,8 +48,8 @@ TMGUIPrefs settings(uint32 inactiveTab = kInactiveTab)
 	return prefs;
 }
 
-// Manual time: the program's change, click to tab; bare_ms is the two commands alone in the
-// same iterations, and ratio the first over the second.
+// Manual time: the program's change, click to tab, paired with the two commands alone in the
+// same iteration.
 void BM_ColourChangeOnX(benchmark::State& state)
 {
 	Xvfb xvfb;
@@ -108,7 +109,7 @@ void BM_ColourChangeOnX(benchmark::State& state)
 	}
 
 	const TMGUIPrefs bare = settings(kBareTab);
-	double programMs = 0, bareMs = 0;
+	Pairs pairs;
 	int64 i = 0;
 	for (auto _ : state) {
 		const int32 which = int32(i++ % 2);
@@ -120,8 +121,6 @@ void BM_ColourChangeOnX(benchmark::State& state)
 			return;
 		}
 		double ms = ms_since(start);
-		state.SetIterationTime(ms / 1000);
-		programMs += ms;
 		// The swatch is drawn once the program is done with the change.
 		if (!screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == colors[which]; })) {
 			state.SkipWithError("the swatch never showed the colour");
@@ -130,15 +129,13 @@ void BM_ColourChangeOnX(benchmark::State& state)
 
 		start = Clock::now();
 		bare_commands(bare);
-		bareMs += ms_since(start);
+		pairs.Add(state, ms, ms_since(start));
 		if (!tabShows(kBareTab)) {
 			state.SkipWithError("the bare commands' refresh never showed");
 			return;
 		}
 	}
-	state.counters["bare_ms"] = bareMs / double(i);
-	state.counters["program_ms"] = programMs / double(i);
-	state.counters["ratio"] = programMs / bareMs;
+	pairs.Report(state, "program", "bare");
 }
 BENCHMARK(BM_ColourChangeOnX)->UseManualTime()->Unit(benchmark::kMillisecond);
 

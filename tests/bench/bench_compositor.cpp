@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "Pairs.h"
+#include "Timing.h"
+
 using BPrivate::DecoratorColors;
 
 using BPrivate::PixelBuffer;
@@ -54,31 +57,29 @@ std::unique_ptr<Scene> make_scene(int32 count = 8)
 	return s;
 }
 
-// Manual time: the composite. memcpy_ms is a copy of the screen's 3 MB from one buffer to
-// another in the same iterations; ratio is the composite's time over the copy's.
+// Manual time: the composite, paired with a copy of the screen's 3 MB from one buffer to
+// another in the same iteration.
 void BM_ComposeWholeScreen(benchmark::State& state)
 {
-	using Clock = std::chrono::steady_clock;
+	using tmbench::Clock;
+	using tmbench::ms_since;
 	std::unique_ptr<Scene> s = make_scene((int32)state.range(0));
 	BRegion all(s->screen.Bounds());
 	PixelBuffer copy(s->screen.Width(), s->screen.Height());
-	double composeSeconds = 0, copySeconds = 0;
+	tmbench::Pairs pairs;
 	for (auto _ : state) {
 		Clock::time_point start = Clock::now();
 		BPrivate::Compositor::Compose(s->screen, all, s->scene);
 		benchmark::ClobberMemory();
-		double compose = std::chrono::duration<double>(Clock::now() - start).count();
-		state.SetIterationTime(compose);
-		composeSeconds += compose;
+		double compose = ms_since(start);
 		start = Clock::now();
 		std::memcpy(copy.Bits(), s->screen.Bits(), s->screen.BytesPerRow() * s->screen.Height());
 		benchmark::ClobberMemory();
-		copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+		pairs.Add(state, compose, ms_since(start));
 	}
 	state.counters["fps"] = benchmark::Counter((double)state.iterations(),
 		benchmark::Counter::kIsRate);
-	state.counters["memcpy_ms"] = copySeconds * 1000 / (double)state.iterations();
-	state.counters["ratio"] = composeSeconds / copySeconds;
+	pairs.Report(state, "compose", "memcpy");
 }
 BENCHMARK(BM_ComposeWholeScreen)->Arg(8)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 

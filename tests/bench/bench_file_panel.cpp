@@ -14,6 +14,7 @@
 #include <string>
 
 #include "HeadlessScreen.h"
+#include "Pairs.h"
 #include "Timing.h"
 
 namespace {
@@ -55,55 +56,52 @@ bool shown(BFilePanel& panel)
 	return headless::wait_until_idle() && panel.IsShowing();
 }
 
-// The large folder's times are the benchmark's manual time; the one-entry folder's, taken in
-// the same iterations, are its peer.
-struct Timings {
-	double largeMs = 0, smallMs = 0;
-
-	void Add(benchmark::State& state, bool large, double ms)
-	{
-		if (large) {
-			state.SetIterationTime(ms / 1000);
-			largeMs += ms;
-		} else {
-			smallMs += ms;
-		}
+// One iteration's pair, the large folder's open and the one-entry folder's, the two taking turns
+// at going first; open(large) gives one open's milliseconds, or -1 when the panel failed.
+template <typename Open>
+bool add_pair(benchmark::State& state, tmbench::Pairs& pairs, bool largeFirst, Open open)
+{
+	double large, small;
+	if (largeFirst) {
+		large = open(true);
+		small = large < 0 ? -1 : open(false);
+	} else {
+		small = open(false);
+		large = small < 0 ? -1 : open(true);
 	}
-	void Report(benchmark::State& state) const
-	{
-		state.counters["one_entry_ms"] = smallMs / double(state.iterations());
-		state.counters["ratio"] = largeMs / smallMs;
-	}
-};
+	if (large < 0 || small < 0)
+		return false;
+	pairs.Add(state, large, small);
+	return true;
+}
 
-// Manual time: the large folder's first open (a new panel); one_entry_ms is the same for a
-// folder of one file, and ratio the first over the second.
+// Manual time: the large folder's first open (a new panel), paired with the same for a folder
+// of one file.
 void BM_OpenPanelFirstTime(benchmark::State& state)
 {
 	HeadlessScreen screen;
 	std::string large = make_folder(screen, "large", kLargeFolder);
 	std::string small = make_folder(screen, "small", 1);
-	Timings timings;
+	auto open = [&](bool isLarge) {
+		Clock::time_point start = Clock::now();
+		std::unique_ptr<BFilePanel> panel = make_panel(isLarge ? large : small);
+		bool ok = shown(*panel);
+		double ms = ms_since(start);
+		ok = ok && listed(*panel) == (isLarge ? kLargeFolder : 1);
+		// Gone before the next panel is timed, so that neither pays for the other's end.
+		panel.reset();
+		return ok && headless::wait_until_idle() ? ms : -1;
+	};
+	tmbench::Pairs pairs;
+	bool largeFirst = true;
 	for (auto _ : state) {
-		for (const std::string* folder : {&large, &small}) {
-			Clock::time_point start = Clock::now();
-			std::unique_ptr<BFilePanel> panel = make_panel(*folder);
-			bool ok = shown(*panel);
-			double ms = ms_since(start);
-			if (!ok || listed(*panel) != (folder == &large ? kLargeFolder : 1)) {
-				state.SkipWithError("the panel did not show its folder");
-				return;
-			}
-			// Gone before the next panel is timed, so that neither pays for the other's end.
-			panel.reset();
-			if (!headless::wait_until_idle()) {
-				state.SkipWithError("the panel did not go");
-				return;
-			}
-			timings.Add(state, folder == &large, ms);
+		if (!add_pair(state, pairs, largeFirst, open)) {
+			state.SkipWithError("the panel did not show its folder");
+			return;
 		}
+		largeFirst = !largeFirst;
 	}
-	timings.Report(state);
+	pairs.Report(state, "large", "one_entry");
 }
 BENCHMARK(BM_OpenPanelFirstTime)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -113,21 +111,24 @@ void BM_OpenPanelAgain(benchmark::State& state)
 	HeadlessScreen screen;
 	std::unique_ptr<BFilePanel> large = make_panel(make_folder(screen, "large", kLargeFolder));
 	std::unique_ptr<BFilePanel> small = make_panel(make_folder(screen, "small", 1));
-	Timings timings;
+	auto open = [&](bool isLarge) {
+		BFilePanel* panel = isLarge ? large.get() : small.get();
+		Clock::time_point start = Clock::now();
+		bool ok = shown(*panel);
+		double ms = ms_since(start);
+		panel->Hide();
+		return ok && headless::wait_until_idle() ? ms : -1;
+	};
+	tmbench::Pairs pairs;
+	bool largeFirst = true;
 	for (auto _ : state) {
-		for (BFilePanel* panel : {large.get(), small.get()}) {
-			Clock::time_point start = Clock::now();
-			bool ok = shown(*panel);
-			double ms = ms_since(start);
-			panel->Hide();
-			if (!ok || !headless::wait_until_idle()) {
-				state.SkipWithError("the panel did not show");
-				return;
-			}
-			timings.Add(state, panel == large.get(), ms);
+		if (!add_pair(state, pairs, largeFirst, open)) {
+			state.SkipWithError("the panel did not show");
+			return;
 		}
+		largeFirst = !largeFirst;
 	}
-	timings.Report(state);
+	pairs.Report(state, "large", "one_entry");
 }
 BENCHMARK(BM_OpenPanelAgain)->UseManualTime()->Unit(benchmark::kMillisecond);
 

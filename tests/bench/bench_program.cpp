@@ -18,6 +18,7 @@
 
 #include "ColorWindow.h"
 #include "MColorPopup.h"
+#include "Pairs.h"
 #include "ProgramRun.h"
 #include "RealPrograms.h"
 #include "Timing.h"
@@ -203,8 +204,7 @@ void BM_SessionPeakMemory(benchmark::State& state)
 BENCHMARK(BM_SessionPeakMemory)->Iterations(1);
 
 // Manual time: the program's round trip, with the given number of other windows on the
-// screen behind the editor. bare_ms is the same work started alone, in the same
-// iterations; ratio is the program's time over the bare one.
+// screen behind the editor, paired with the same work started alone in the same iteration.
 void BM_ColourChangeRoundTrip(benchmark::State& state)
 {
 	Home home;
@@ -219,7 +219,7 @@ void BM_ColourChangeRoundTrip(benchmark::State& state)
 		state.SkipWithError("the session did not come up");
 		return;
 	}
-	double programMs = 0, bareMs = 0;
+	tmbench::Pairs pairs;
 	int64 i = 0;
 	for (auto _ : state) {
 		rgb_color color = nth_color(++i);
@@ -229,17 +229,13 @@ void BM_ColourChangeRoundTrip(benchmark::State& state)
 			return;
 		}
 		double program = ms_since(start);
-		state.SetIterationTime(program / 1000.0);
-		programMs += program;
 		start = Clock::now();
 		bare_commands(color);
-		bareMs += ms_since(start);
+		pairs.Add(state, program, ms_since(start));
 		// The bare Tintmark's own refresh is composited before the next change.
 		headless::wait_until_idle();
 	}
-	state.counters["bare_ms"] = bareMs / double(i);
-	state.counters["program_ms"] = programMs / double(i);
-	state.counters["ratio"] = programMs / bareMs;
+	pairs.Report(state, "program", "bare");
 }
 BENCHMARK(BM_ColourChangeRoundTrip)->Arg(0)->Arg(10)->Arg(50)->UseManualTime()
 	->Unit(benchmark::kMillisecond);
@@ -299,7 +295,7 @@ BENCHMARK(BM_FullScreenComposite)->UseRealTime()->Unit(benchmark::kMillisecond);
 // With the editor, a picker and a panel open: a whole colour change, then its two
 // redraws alone, the swatch's and the decorations' (the server's reading of the
 // decorator file and recompositing every window, from the refresh request on).
-// redraw_share is their sum over the whole change.
+// redraw_share is the median of their sum over the whole change, one share an iteration.
 void BM_ColourChangeRedrawShare(benchmark::State& state)
 {
 	Home home;
@@ -309,7 +305,7 @@ void BM_ColourChangeRedrawShare(benchmark::State& state)
 		return;
 	}
 	const BPoint swatch = center(session.SwatchOnScreen());
-	double changeMs = 0, swatchMs = 0, decorationMs = 0;
+	tmbench::Spread changeMs, swatchMs, decorationMs, share;
 	int64 i = 0;
 	for (auto _ : state) {
 		rgb_color color = nth_color(++i);
@@ -318,7 +314,7 @@ void BM_ColourChangeRedrawShare(benchmark::State& state)
 			state.SkipWithError("the tab never showed the colour");
 			return;
 		}
-		changeMs += ms_since(start);
+		double change = ms_since(start);
 
 		rgb_color redrawn = nth_color(++i);
 		start = Clock::now();
@@ -327,7 +323,7 @@ void BM_ColourChangeRedrawShare(benchmark::State& state)
 			popup->SetColor(redrawn);
 			return true;
 		}) && headless::wait_for([&] { return shows(swatch, redrawn); });
-		swatchMs += ms_since(start);
+		double swatchRedraw = ms_since(start);
 
 		DecoratorColors colors;
 		load_decorator_colors(&colors);
@@ -337,17 +333,22 @@ void BM_ColourChangeRedrawShare(benchmark::State& state)
 		start = Clock::now();
 		drawn = drawn && request_refresh_all() == B_OK
 			&& headless::wait_for([&] { return shows(tab, redrawn); });
-		decorationMs += ms_since(start);
+		double decorationRedraw = ms_since(start);
 		if (!drawn) {
 			state.SkipWithError("a redraw never showed");
 			return;
 		}
+		changeMs.Add(change);
+		swatchMs.Add(swatchRedraw);
+		decorationMs.Add(decorationRedraw);
+		share.Add((swatchRedraw + decorationRedraw) / change);
 	}
-	double changes = double(i / 2);
-	state.counters["change_ms"] = changeMs / changes;
-	state.counters["swatch_redraw_ms"] = swatchMs / changes;
-	state.counters["decoration_redraw_ms"] = decorationMs / changes;
-	state.counters["redraw_share"] = (swatchMs + decorationMs) / changeMs;
+	state.counters["change_ms"] = changeMs.Median();
+	state.counters["swatch_redraw_ms"] = swatchMs.Median();
+	state.counters["decoration_redraw_ms"] = decorationMs.Median();
+	state.counters["redraw_share"] = share.Median();
+	state.counters["redraw_share_min"] = share.Min();
+	state.counters["redraw_share_max"] = share.Max();
 }
 BENCHMARK(BM_ColourChangeRedrawShare)->UseRealTime()->Unit(benchmark::kMillisecond);
 

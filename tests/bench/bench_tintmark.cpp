@@ -1,7 +1,7 @@
 // One Tintmark run through system(), as the program makes it on every colour change,
-// beside a trivial C program run the same way with the same arguments. The two take
-// turns within each iteration, so the load of the machine weighs on both alike. One
-// screen listens, as in a session; the runtime folder is on tmpfs, as /run/user is.
+// beside a trivial C program run the same way with the same arguments, the two paired in
+// each iteration and taking turns at going first. One screen listens, as in a session; the
+// runtime folder is on tmpfs, as /run/user is.
 #include <RefreshChannel.h>
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Environment.h"
+#include "Pairs.h"
 #include "Timing.h"
 
 using BPrivate::RefreshListener;
@@ -32,47 +34,27 @@ std::string built(const char* relative)
 	return std::string(dir != nullptr ? dir : TM_BINARY_DIR) + "/" + relative;
 }
 
-// A temporary home, runtime folder and command search path holding the two programs.
+// A temporary home, runtime folder and command search path holding the two programs, on
+// tmpfs where there is one.
 class Setting {
 public:
 	Setting()
 	{
-		std::string pattern = (fs::exists("/dev/shm") ? "/dev/shm" : "/tmp")
-			+ std::string("/bench-tintmark-XXXXXX");
-		fRoot = mkdtemp(pattern.data());
 		fs::create_directories(fRoot / "home");
 		fs::create_directories(fRoot / "run");
 		fs::permissions(fRoot / "run", fs::perms::owner_all);
 		fs::create_directories(fRoot / "bin");
 		fs::create_symlink(built("tools/tintmark/Tintmark"), fRoot / "bin/Tintmark");
 		fs::create_symlink(built("tests/bench/trivial_program"), fRoot / "bin/trivial");
-		Keep("HOME", (fRoot / "home").string());
-		Keep("XDG_RUNTIME_DIR", (fRoot / "run").string());
-		Keep("PATH", (fRoot / "bin").string() + ":/usr/bin:/bin");
-	}
-
-	~Setting()
-	{
-		for (const auto& [name, value] : fSaved) {
-			if (value.empty())
-				unsetenv(name.c_str());
-			else
-				setenv(name.c_str(), value.c_str(), 1);
-		}
-		std::error_code ignored;
-		fs::remove_all(fRoot, ignored);
 	}
 
 private:
-	void Keep(const char* name, const std::string& value)
-	{
-		const char* old = getenv(name);
-		fSaved.emplace_back(name, old != nullptr ? old : "");
-		setenv(name, value.c_str(), 1);
-	}
-
-	fs::path fRoot;
-	std::vector<std::pair<std::string, std::string>> fSaved;
+	tmtest::TempFolder fFolder{"bench-tintmark",
+		fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
+	fs::path fRoot = fFolder.Path();
+	tmtest::ScopedVariable fHome{"HOME", (fRoot / "home").string()};
+	tmtest::ScopedVariable fRuntime{"XDG_RUNTIME_DIR", (fRoot / "run").string()};
+	tmtest::ScopedVariable fPath{"PATH", (fRoot / "bin").string() + ":/usr/bin:/bin"};
 };
 
 double run_ms(const std::string& command)
@@ -93,22 +75,27 @@ void BM_TintmarkBesideATrivialProgram(benchmark::State& state)
 	}
 	const std::string tintmark = std::string("Tintmark") + kArguments;
 	const std::string trivial = std::string("trivial") + kArguments;
-	double tintmarkMs = 0, trivialMs = 0;
+	tmbench::Pairs pairs;
+	bool tintmarkFirst = true;
 	for (auto _ : state) {
-		double one = run_ms(tintmark);
-		double peer = run_ms(trivial);
+		double one, peer;
+		if (tintmarkFirst) {
+			one = run_ms(tintmark);
+			peer = run_ms(trivial);
+		} else {
+			peer = run_ms(trivial);
+			one = run_ms(tintmark);
+		}
+		tintmarkFirst = !tintmarkFirst;
 		if (one < 0 || peer < 0 || !screen.Drain()) {
 			state.SkipWithError("a run failed, or the screen heard nothing");
 			return;
 		}
-		tintmarkMs += one;
-		trivialMs += peer;
+		pairs.Add(state, one, peer);
 	}
-	double runs = double(state.iterations());
-	state.counters["tintmark_ms"] = tintmarkMs / runs;
-	state.counters["trivial_ms"] = trivialMs / runs;
-	state.counters["ratio"] = tintmarkMs / trivialMs;
+	pairs.Report(state, "tintmark", "trivial");
 }
-BENCHMARK(BM_TintmarkBesideATrivialProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Manual time: the Tintmark run of each pair.
+BENCHMARK(BM_TintmarkBesideATrivialProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Environment.h"
+
 namespace {
 
 using Bytes = std::vector<uint8>;
@@ -931,16 +933,9 @@ protected:
 		if (binary == nullptr)
 			GTEST_SKIP() << "TM_BINARY_DIR is not set";
 		fTool = std::filesystem::path(binary) / "tools/msgdump/msgdump";
-		ASSERT_TRUE(std::filesystem::exists(fTool)) << fTool << " is not built";
-		std::string pattern = (std::filesystem::temp_directory_path() / "msgdump-test-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		fFolder = pattern;
-	}
-
-	void TearDown() override
-	{
-		if (!fFolder.empty())
-			std::filesystem::remove_all(fFolder);
+		fResourceTool = std::filesystem::path(binary) / "tools/rsrcdump/rsrcdump";
+		for (const std::filesystem::path& tool : {fTool, fResourceTool})
+			ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is not built";
 	}
 
 	std::string Write(const char* name, const Bytes& bytes)
@@ -963,10 +958,13 @@ protected:
 		std::string err;
 	};
 
-	Result Run(const std::vector<std::string>& arguments)
+	Result Run(const std::vector<std::string>& arguments) { return Run(fTool, arguments); }
+
+	// Given ten seconds: a tool that waits on its input fails rather than holds the test.
+	Result Run(const std::filesystem::path& tool, const std::vector<std::string>& arguments)
 	{
-		std::string command = "'";
-		command += fTool.string() + "'";
+		std::string command = "timeout 10 '";
+		command += tool.string() + "'";
 		for (const std::string& argument : arguments)
 			command += " '" + argument + "'";
 		std::filesystem::path out = fFolder / "stdout", err = fFolder / "stderr";
@@ -976,7 +974,9 @@ protected:
 	}
 
 	std::filesystem::path fTool;
-	std::filesystem::path fFolder;
+	std::filesystem::path fResourceTool;
+	tmtest::TempFolder fTemporary{"msgdump-test"};
+	std::filesystem::path fFolder = fTemporary.Path();
 };
 
 TEST_F(MessageDump, PrintsAFlattenedMessage)
@@ -1023,6 +1023,35 @@ TEST_F(MessageDump, ReportsAMissingFileAndBadUsage)
 	result = Run({});
 	EXPECT_EQ(result.status, 2);
 	EXPECT_EQ(result.err, "usage: msgdump FILE\n");
+}
+
+// Both tools that read a file named on their command line refuse, at once and in one line,
+// what is no regular file: read the plain way, a device would be read without end, a FIFO
+// waited on and a folder thrown on.
+TEST_F(MessageDump, BothDumpToolsRefuseWhatIsNoRegularFileAtOnce)
+{
+	const std::string fifo = (fFolder / "fifo").string();
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	const std::string folder = fFolder.string();
+	const struct {
+		std::string path;
+		const char* why;
+	} inputs[] = {
+		{"/dev/zero", "Not a regular file"},
+		{fifo, "Not a regular file"},
+		{folder, "Is a directory"},
+		{(fFolder / "missing").string(), "No such file or directory"},
+	};
+	for (const std::filesystem::path& tool : {fTool, fResourceTool}) {
+		for (const auto& input : inputs) {
+			SCOPED_TRACE(tool.filename().string() + " " + input.path);
+			Result result = Run(tool, {input.path});
+			EXPECT_EQ(result.status, 1);
+			EXPECT_EQ(result.out, "");
+			EXPECT_EQ(result.err, tool.filename().string() + ": " + input.path + ": " + input.why
+				+ "\n");
+		}
+	}
 }
 
 }  // namespace

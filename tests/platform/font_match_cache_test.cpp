@@ -1,8 +1,14 @@
+#include "FontEngine.h"
 #include "FontMatchCache.h"
+#include "Typeface.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -13,8 +19,10 @@
 #include "Environment.h"
 #include "OddFiles.h"
 
+using BPrivate::FontEngine;
 using BPrivate::FontMatch;
 using BPrivate::FontMatchCache;
+using BPrivate::kBoldFont;
 
 namespace {
 
@@ -198,6 +206,108 @@ TEST(FontMatchCacheDefaultPath, FollowsTheCacheHomeThenTheHome)
 	}
 	tmtest::ScopedVariable relative("XDG_CACHE_HOME", "cache");
 	EXPECT_EQ(FontMatchCache::DefaultPath(), "/home/someone/.cache/tintmark/font-matches");
+}
+
+// The font engine of a new process (this one never makes its own), started with the answers
+// kept in a cache folder of the test's: what a later start of a program does.
+class KeptFontAnswers : public ::testing::Test {
+protected:
+	KeptFontAnswers()
+		: fFolder("tm-kept-fonts"),
+		  fCache("XDG_CACHE_HOME", fFolder.Path() + "/cache"),
+		  fPath(FontMatchCache::DefaultPath())
+	{
+	}
+
+	// The file a new process's bold face comes from; empty when it loads none, and "hung"
+	// when it has not answered ten seconds later.
+	static std::string BoldFaceOfANewProcess()
+	{
+		int pipeFds[2];
+		if (pipe(pipeFds) != 0)
+			return "no pipe";
+		pid_t child = fork();
+		if (child == 0) {
+			close(pipeFds[0]);
+			FontEngine& engine = FontEngine::Default();
+			std::string path = engine.FacePath(engine.FindFace(kBoldFont.family, kBoldFont.style));
+			_exit(write(pipeFds[1], path.data(), path.size()) == ssize_t(path.size()) ? 0 : 1);
+		}
+		close(pipeFds[1]);
+		std::string path;
+		bool hung = false;
+		for (;;) {
+			pollfd ready = {pipeFds[0], POLLIN, 0};
+			if (poll(&ready, 1, 10000) != 1) {
+				hung = true;
+				break;
+			}
+			char buffer[256];
+			ssize_t got = read(pipeFds[0], buffer, sizeof(buffer));
+			if (got <= 0)
+				break;
+			path.append(buffer, size_t(got));
+		}
+		close(pipeFds[0]);
+		if (hung)
+			kill(child, SIGKILL);
+		waitpid(child, nullptr, 0);
+		return hung ? "hung" : path;
+	}
+
+	// The kept answer's line with its file replaced.
+	void KeepFile(const std::string& real, const std::string& replacement)
+	{
+		std::ifstream in(fPath);
+		std::string text(std::istreambuf_iterator<char>(in), {});
+		size_t at = text.find("\t" + real + "\t");
+		ASSERT_NE(at, std::string::npos) << text;
+		text.replace(at + 1, real.size(), replacement);
+		std::ofstream(fPath, std::ios::trunc) << text;
+	}
+
+	std::string KeptText() const
+	{
+		std::ifstream in(fPath);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	}
+
+	tmtest::TempFolder fFolder;
+	tmtest::ScopedVariable fCache;
+	std::string fPath;
+};
+
+// A kept answer naming what does not load as a font is dropped and fontconfig asked again;
+// one naming a FIFO does not hold the start up.
+TEST_F(KeptFontAnswers, OneThatDoesNotLoadIsDroppedAndAskedAgain)
+{
+	const std::string real = BoldFaceOfANewProcess();
+	ASSERT_FALSE(real.empty());
+	ASSERT_NE(real, "hung");
+	ASSERT_NE(KeptText().find("\t" + real + "\t"), std::string::npos);
+
+	struct Case {
+		const char* what;
+		std::function<void(const std::string& path)> make;
+	};
+	const std::vector<Case> cases = {
+		{"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+		{"a missing file", [](const std::string&) {}},
+		{"a file that is no font", [](const std::string& path) { std::ofstream(path) << "no font"; }},
+		{"an empty file", [](const std::string& path) { std::ofstream{path}; }},
+		{"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+	};
+	const std::string odd = fFolder.Path() + "/odd-font";
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		c.make(odd);
+		KeepFile(real, odd);
+		EXPECT_EQ(BoldFaceOfANewProcess(), real);
+		// The new answer kept in its place, for the start after.
+		EXPECT_EQ(KeptText().find(odd), std::string::npos);
+		EXPECT_NE(KeptText().find("\t" + real + "\t"), std::string::npos);
+		std::filesystem::remove_all(odd);
+	}
 }
 
 }  // namespace

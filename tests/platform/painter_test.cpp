@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "Environment.h"
+
 using BPrivate::Painter;
 using BPrivate::PixelBuffer;
 using BPrivate::write_png;
@@ -672,11 +674,11 @@ TEST(Painter, AttachedBuffersPaintIntoTheirMemory)
 
 TEST(PngFiles, RoundTripKeepsEveryPixel)
 {
-	char directory[] = "/tmp/painter_test_XXXXXX";
-	ASSERT_NE(mkdtemp(directory), nullptr);
-	std::string whole = std::string(directory) + "/whole.png";
-	std::string part = std::string(directory) + "/part.png";
-	std::string junk = std::string(directory) + "/junk.png";
+	tmtest::TempFolder folder("painter_test");
+	const std::string& directory = folder.Path();
+	std::string whole = directory + "/whole.png";
+	std::string part = directory + "/part.png";
+	std::string junk = directory + "/junk.png";
 
 	PixelBuffer image(37, 23);
 	std::mt19937 random(99);
@@ -706,13 +708,9 @@ TEST(PngFiles, RoundTripKeepsEveryPixel)
 	std::fclose(file);
 	EXPECT_EQ(read_png(junk.c_str(), &read), B_BAD_DATA);
 	EXPECT_EQ(read.Width(), 7);  // untouched on failure
-	EXPECT_EQ(read_png((std::string(directory) + "/missing.png").c_str(), &read),
+	EXPECT_EQ(read_png((directory + "/missing.png").c_str(), &read),
 		B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(write_png(image, BRect(50, 50, 60, 60), part.c_str()), B_BAD_VALUE);
-
-	for (const std::string& path : {whole, part, junk})
-		std::remove(path.c_str());
-	rmdir(directory);
 }
 
 }  // namespace

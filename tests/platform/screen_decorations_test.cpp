@@ -129,13 +129,11 @@ TEST(Decorations, SixColoursOnActiveAndInactiveWindowsFollowARefresh)
 // colours of the moment, and says once on standard error that Tintmark can't reach it.
 TEST(Decorations, AScreenWithoutARefreshFolderSaysSoInOneLine)
 {
-	char pattern[] = "/tmp/tm-runtime-XXXXXX";
-	const std::string runtime = mkdtemp(pattern);
+	tmtest::TempFolder folder("tm-runtime");
+	const std::string& runtime = folder.Path();
 	// The runtime folder is the user's and private, but the platform's name in it is taken.
 	std::ofstream(runtime + "/tintmark") << "not a folder\n";
-	const char* old = getenv("XDG_RUNTIME_DIR");
-	const std::string oldRuntime = old != nullptr ? old : "";
-	setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+	tmtest::ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
 
 	testing::internal::CaptureStderr();
 	std::string said;
@@ -147,11 +145,6 @@ TEST(Decorations, AScreenWithoutARefreshFolderSaysSoInOneLine)
 		EXPECT_TRUE(idle);
 		expect_decoration("Unreached", DecoratorColors::Defaults(), true);
 	}
-	if (old != nullptr)
-		setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-	else
-		unsetenv("XDG_RUNTIME_DIR");
-	std::filesystem::remove_all(runtime);
 	EXPECT_EQ(said, "Be screen: Tintmark can't reach this screen: " + runtime
 		+ "/tintmark is not a folder\n");
 }

@@ -12,15 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "Environment.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(StorageRefsThreaded, MakingAndResolvingRefsConcurrently)
 {
-	std::string pattern = (fs::temp_directory_path() / "storage-refs-XXXXXX").string();
-	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-	const std::string root = fs::canonical(pattern).string();
+	tmtest::TempFolder folder("storage-refs");
+	const std::string root = fs::canonical(folder.Path()).string();
 
 	constexpr int kThreads = 6;
 	constexpr int kRounds = 200;
@@ -59,8 +60,6 @@ TEST(StorageRefsThreaded, MakingAndResolvingRefsConcurrently)
 		thread.join();
 	for (int t = 0; t < kThreads; t++)
 		EXPECT_EQ(failures[t], 0) << "thread " << t;
-
-	fs::remove_all(root);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Environment.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,10 +34,8 @@ class StorageTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string pattern = (fs::temp_directory_path() / "storage-test-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
 		// Canonical, since the kit hands out canonical directory names.
-		fRoot = fs::canonical(pattern).string();
+		fRoot = fs::canonical(fFolder.Path()).string();
 		// Open to others, so that unprivileged children can reach their files.
 		ASSERT_EQ(chmod(fRoot.c_str(), 0755), 0);
 		fHome = fRoot + "/home";
@@ -56,8 +56,6 @@ protected:
 			setenv("HOME", fSavedHome->c_str(), 1);
 		else
 			unsetenv("HOME");
-		std::error_code error;
-		fs::remove_all(fRoot, error);
 	}
 
 	std::string In(const std::string& relative) const { return fRoot + "/" + relative; }
@@ -80,6 +78,7 @@ protected:
 		return st.st_mode & 07777;
 	}
 
+	tmtest::TempFolder fFolder{"storage-test"};
 	std::string fRoot;
 	std::string fHome;
 	std::optional<std::string> fSavedHome;

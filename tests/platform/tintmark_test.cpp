@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Environment.h"
 #include "Leftovers.h"
 
 using BPrivate::DecoratorColors;
@@ -164,9 +165,6 @@ protected:
 		fTool = fs::path(binaryDir) / "tools/tintmark/Tintmark";
 		ASSERT_TRUE(fs::exists(fTool)) << fTool;
 
-		std::string pattern = (fs::temp_directory_path() / "tintmark_test.XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr) << strerror(errno);
-		fTemporary = pattern;
 		const char* home = getenv("HOME");
 		if (home != nullptr)
 			fOldHome = home;
@@ -188,15 +186,6 @@ protected:
 			setenv("XDG_RUNTIME_DIR", fOldRuntime->c_str(), 1);
 		else
 			unsetenv("XDG_RUNTIME_DIR");
-		if (!fTemporary.empty()) {
-			// A test that made a folder read-only must not keep it from going.
-			std::error_code ignored;
-			for (const auto& entry : fs::recursive_directory_iterator(fTemporary, ignored)) {
-				if (entry.is_directory(ignored))
-					fs::permissions(entry.path(), fs::perms::owner_all, ignored);
-			}
-			fs::remove_all(fTemporary, ignored);
-		}
 	}
 
 	// The home of this process and of the tools it runs.
@@ -270,7 +259,8 @@ protected:
 	}
 
 	fs::path fTool;
-	fs::path fTemporary;
+	tmtest::TempFolder fFolder{"tintmark_test"};
+	fs::path fTemporary = fFolder.Path();
 	fs::path fHome;
 	std::optional<std::string> fOldHome;
 	std::optional<std::string> fOldRuntime;

@@ -1,9 +1,11 @@
 #pragma once
 // A test's own surroundings, put back when it ends: an environment variable set while an
 // object lives, and a temporary folder removed with everything in it.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace tmtest {
 
@@ -37,18 +39,27 @@ private:
 	bool fHadValue = false;
 };
 
-// A new folder /tmp/PREFIX-XXXXXX.
+// A new folder PREFIX-XXXXXX in the temporary folder (TMPDIR, else /tmp) or in base.
 class TempFolder {
 public:
-	explicit TempFolder(const std::string& prefix)
+	explicit TempFolder(const std::string& prefix,
+		const std::filesystem::path& base = std::filesystem::temp_directory_path())
 	{
-		std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-		fPath = mkdtemp(pattern.data());
+		std::string pattern = (base / (prefix + "-XXXXXX")).string();
+		if (mkdtemp(pattern.data()) == nullptr)
+			throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+		fPath = pattern;
 	}
 
 	~TempFolder()
 	{
+		// A test that made a folder read-only must not keep it from going.
 		std::error_code ignored;
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(fPath, ignored)) {
+			if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+				std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+					std::filesystem::perm_options::add, ignored);
+		}
 		std::filesystem::remove_all(fPath, ignored);
 	}
 

@@ -372,7 +372,7 @@ public:
 	template <typename F>
 	auto Locked(F f)
 	{
-		BPrivate::MainWindowLock lock;
+		MainWindowLock lock;
 		return f(App());
 	}
 

@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "ResourceBlock.h"
+#include "ToolInput.h"
 #include "VersionInfo.h"
 
 using BPrivate::system_palette;
 
 namespace {
+
+// It reads the whole file: far more than an executable of this platform holds.
+const off_t kMaxExecutableSize = off_t(1) << 30;
 
 std::string type_name(type_code type)
 {
@@ -171,12 +175,14 @@ int main(int argc, char** argv)
 		fprintf(stderr, "usage: rsrcdump EXECUTABLE\n");
 		return 2;
 	}
+	std::string executable;
+	if (!tmtool::read_input("rsrcdump", argv[1], kMaxExecutableSize, &executable))
+		return 1;
 	std::vector<tmres::Resource> resources;
-	status_t status = tmres::read_resources(argv[1], &resources);
+	status_t status = tmres::resources_of(executable, &resources);
 	if (status != B_OK) {
 		fprintf(stderr, "rsrcdump: %s: %s\n", argv[1],
-			status == B_BAD_TYPE ? "not a 64-bit little-endian ELF file"
-			: status == B_BAD_DATA ? "damaged resources" : "cannot read the file");
+			status == B_BAD_TYPE ? "not a 64-bit little-endian ELF file" : "damaged resources");
 		return 1;
 	}
 	printf("%s: %zu resources\n", argv[1], resources.size());

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 using BPrivate::DecoratorColors;
@@ -24,24 +25,18 @@ using BPrivate::request_refresh_all;
 
 namespace {
 
-const char kUsage[] = "usage: Tintmark -sum WORD -activetab RRGGBB -activetitle RRGGBB"
-	" -activeborder RRGGBB -inactivetitle RRGGBB -inactiveborder RRGGBB -frame RRGGBB"
-	" [-refresh]\n";
+using BPrivate::kDecoratorColorTable;
 
-struct ColorOption {
-	const char* name;
-	rgb_color DecoratorColors::*color;
-};
+const int kColorCount = int(std::size(kDecoratorColorTable));
 
-const ColorOption kColorOptions[] = {
-	{"-activetab", &DecoratorColors::active_tab},
-	{"-activetitle", &DecoratorColors::active_title},
-	{"-activeborder", &DecoratorColors::active_border},
-	{"-inactivetitle", &DecoratorColors::inactive_title},
-	{"-inactiveborder", &DecoratorColors::inactive_border},
-	{"-frame", &DecoratorColors::frame},
-};
-const int kColorCount = sizeof(kColorOptions) / sizeof(kColorOptions[0]);
+void print_usage()
+{
+	std::string usage = "usage: Tintmark -sum WORD";
+	for (const BPrivate::DecoratorColorEntry& entry : kDecoratorColorTable)
+		usage += std::string(" ") + entry.option + " RRGGBB";
+	usage += " [-refresh]\n";
+	fputs(usage.c_str(), stderr);
+}
 
 // Not isxdigit/isalnum: those follow the locale, and the command line is ASCII.
 int hex_value(char c)
@@ -110,10 +105,10 @@ bool parse_arguments(int argc, char** argv, Request* request)
 			continue;
 		}
 		int index = 0;
-		while (index < kColorCount && strcmp(option, kColorOptions[index].name) != 0)
+		while (index < kColorCount && strcmp(option, kDecoratorColorTable[index].option) != 0)
 			index++;
 		if (index == kColorCount || haveColor[index]
-			|| !parse_color(value, &(request->colors.*kColorOptions[index].color)))
+			|| !parse_color(value, &(request->colors.*kDecoratorColorTable[index].color)))
 			return false;
 		haveColor[index] = true;
 	}
@@ -132,7 +127,7 @@ int main(int argc, char** argv)
 {
 	Request request;
 	if (!parse_arguments(argc, argv, &request)) {
-		fputs(kUsage, stderr);
+		print_usage();
 		return 2;
 	}
 	std::string why;
