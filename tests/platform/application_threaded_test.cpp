@@ -232,6 +232,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, ApplicationSignal,
 		SignalCase{"IntToTheProcess", SIGINT, true}, SignalCase{"HupToTheProcess", SIGHUP, true}),
 	[](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
+TEST_F(ApplicationTest, HangupIgnoredAtTheStartStaysIgnored)
+{
+	struct sigaction ignore = {}, before = {}, during = {};
+	ignore.sa_handler = SIG_IGN;
+	ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+	{
+		TestApp app;
+		sigaction(SIGHUP, NULL, &during);
+	}
+	sigaction(SIGHUP, &before, NULL);
+	EXPECT_EQ(during.sa_handler, SIG_IGN);
+}
+
 // The command interrupts the program that runs it, then itself: the program hears it once the
 // command has ended, and the command dies of it, as of a terminal's Ctrl+C.
 TEST_F(ApplicationTest, InterruptWhileACommandRunsEndsTheApplicationOnceTheCommandHasEnded)

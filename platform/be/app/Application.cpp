@@ -82,8 +82,13 @@ public:
 		action.sa_handler = on_quit_signal;
 		action.sa_flags = SA_RESTART;
 		sigemptyset(&action.sa_mask);
-		for (size_t i = 0; i < std::size(kQuitSignals); i++)
-			sigaction(kQuitSignals[i], &action, &fOldActions[i]);
+		for (size_t i = 0; i < std::size(kQuitSignals); i++) {
+			sigaction(kQuitSignals[i], NULL, &fOldActions[i]);
+			// Started with nohup: the terminal's closing was meant to pass it by.
+			if (kQuitSignals[i] == SIGHUP && fOldActions[i].sa_handler == SIG_IGN)
+				continue;
+			sigaction(kQuitSignals[i], &action, NULL);
+		}
 	}
 
 	~SignalRelay()
