@@ -170,7 +170,9 @@ void X11Host::Prepare()
 			| ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask);
 		// Held keys repeat as presses only, as a Be keyboard does.
 		XkbSetDetectableAutoRepeat(display, True, nullptr);
-		fGC = XCreateGC(display, fWindow, 0, nullptr);
+		// The display's own GC, freed with it: one of the host's would outlive a lost
+		// connection, which cannot free it.
+		fGC = DefaultGC(display, screen);
 		XMapWindow(display, fWindow);
 		XFlush(display);
 	});
@@ -190,12 +192,8 @@ X11Host::~X11Host()
 		}
 		XDestroyImage(fImage);
 	}
-	fConnection->Use([this](Display* display) {
-		if (fGC != 0)
-			XFreeGC(display, fGC);
-		if (fWindow != 0 && !fWindowDestroyed)
-			XDestroyWindow(display, fWindow);
-	});
+	if (fWindow != 0 && !fWindowDestroyed)
+		fConnection->Use([this](Display* display) { XDestroyWindow(display, fWindow); });
 }
 
 void X11Host::CreateImage()
@@ -400,7 +398,13 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 	XKeyEvent copy = event;
 	char text[16];
 	KeySym sym = NoSymbol;
-	int length = XLookupString(&copy, text, sizeof(text), &sym, nullptr);
+	int length = 0;
+	// The first look-up asks the server for the keyboard's mapping.
+	if (!fConnection->Use([&](Display*) {
+			length = XLookupString(&copy, text, sizeof(text), &sym, nullptr);
+		})) {
+		return;
+	}
 	InputEvent input;
 	input.kind = event.type == KeyPress ? InputEvent::KEY_DOWN : InputEvent::KEY_UP;
 	input.when = system_time();
