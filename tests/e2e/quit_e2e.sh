@@ -20,6 +20,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: quit_e2e.sh BUILD_DIR CASE}" && pwd)
 which=${2:?usage: quit_e2e.sh BUILD_DIR CASE}
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/editor_keys.sh"
 
 program=$build/app/TintmarkGUI
 msgdump=$build/tools/msgdump/msgdump
@@ -67,8 +68,6 @@ echo "0123456789abcdef0123456789abcdef  $1"
 EOF
 chmod +x "$work/bin/Tintmark" "$work/bin/md5sum"
 
-key() { xdotool key --clearmodifiers "$@"; }
-take_shot() { import -window root "$shot"; }
 runs() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
 # option NAME: the value of an option on the last command line.
 option() { tail -n 1 "$log" | sed -n "s/.* -$1 \([0-9a-f]*\) .*/\1/p"; }
@@ -83,27 +82,11 @@ screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 
 eval "$(xdotool getwindowgeometry --shell "$screen_window")"
 
 # First start: no settings yet, so an alert comes first; Escape dismisses it, and the defaults
-# are applied. The editor is up once its Active Tab colour shows.
+# are applied. Then the Active Tab's red is set to 64 in its picker.
 first_run() { key Escape; ran activetab ffcb00; }
 retry 100 first_run || fail "the first start did not apply the defaults"
-editor_shown() {
-	take_shot \
-		&& [ "$(/usr/bin/convert "$shot" -crop "512x384+$X+$Y" txt:- | grep -ci '#FFCB00')" -gt 0 ]
-}
 retry 100 editor_shown || fail "the editor did not come up"
-
-# The Active Tab's picker, opened on the empty desktop, and 64 typed into its Red field.
-px=600 py=400
-xdotool mousemove --window "$screen_window" "$px" "$py"
-take_shot
-desktop=$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))
-picker_shown() { take_shot && [ "$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))" != "$desktop" ]; }
-key Tab
-key Return
-retry 100 picker_shown || fail "Enter on the Active Tab swatch opened no picker"
-key Tab
-xdotool type --delay 20 64
-key Return
+set_active_tab_red 64
 retry 100 ran activetab 40cb00 || fail "64 typed in Red ran no tool with the Active Tab 40cb00"
 changed_runs=$(runs)
 
