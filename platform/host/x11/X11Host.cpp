@@ -445,7 +445,7 @@ void X11Host::Present(const BRegion& changed)
 		});
 		fPresenting = fUseShm;
 	};
-	clipping_rect held;
+	clipping_rect held = {};
 	bool holding = false;
 	for (int32 i = 0; i < changed.CountRects(); i++) {
 		clipping_rect r = changed.RectAtInt(i);
