@@ -44,7 +44,9 @@ private:
 	bool Showing();
 
 	std::unique_ptr<Connection> fConnection;
-	Display* fDisplay;  // used through fConnection only
+	// For what sends the server nothing (macros, images in memory); every request goes through
+	// fConnection.
+	Display* fDisplay;
 	Window fWindow = 0;
 	GC fGC = 0;
 	Atom fDeleteWindow = 0;
