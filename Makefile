@@ -59,6 +59,8 @@ test-asan: deps
 	$(call configure_and_build,build-asan,$(CHECKING) -DSANITIZE=address -DBUILD_BENCHMARKS=OFF)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE 'bench|e2e'
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L e2e-asan
 
 test-tsan: deps
 	$(call configure_and_build,build-tsan,$(CHECKING) -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF)

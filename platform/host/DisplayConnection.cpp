@@ -27,13 +27,24 @@ namespace {
 // glyph) takes milliseconds. Begun before anything else of the screen, it runs beside the
 // host's set-up and the program's own start-up work, so that the first window's text measures
 // at once: the bold face first, for its tab, then the plain one, for its views. The fixed face
-// is looked up when something first uses it. Only Connect and Disconnect touch the thread.
-std::thread sFontLookup;
+// is looked up when something first uses it. Only Connect and Disconnect touch the thread, and
+// an exit() that comes before Disconnect waits for it rather than ending the process from
+// std::thread's destructor.
+struct FontLookup {
+	std::thread thread;
+	void Join()
+	{
+		if (thread.joinable())
+			thread.join();
+	}
+	~FontLookup() { Join(); }
+};
+FontLookup sFontLookup;
 
 void StartFontLookup()
 {
 	try {
-		sFontLookup = std::thread([] {
+		sFontLookup.thread = std::thread([] {
 			for (const FontSpec& font : {kBoldFont, kPlainFont}) {
 				Typeface face = Typeface::For(font);
 				face.Metrics();
@@ -43,13 +54,7 @@ void StartFontLookup()
 	} catch (const std::system_error& error) {
 		exit_without_thread("the window server", error.code().value());
 	}
-	pthread_setname_np(sFontLookup.native_handle(), "font_lookup");
-}
-
-void EndFontLookup()
-{
-	if (sFontLookup.joinable())
-		sFontLookup.join();
+	pthread_setname_np(sFontLookup.thread.native_handle(), "font_lookup");
 }
 
 void ScreenSize(int32* width, int32* height)
@@ -84,7 +89,7 @@ status_t Connect()
 		screenHost = x11::X11Host::Open(width, height);
 		if (!screenHost) {
 			// The caller ends the process, which no running thread may race.
-			EndFontLookup();
+			sFontLookup.Join();
 			fprintf(stderr, "%s: no display: set DISPLAY or run headless\n",
 				program_invocation_short_name);
 			return B_ERROR;
@@ -106,7 +111,7 @@ void Disconnect()
 	Desktop::SetCurrent(nullptr);
 	if (desktop)
 		desktop->Stop();
-	EndFontLookup();
+	sFontLookup.Join();
 }
 
 const bool sRegistered = [] {

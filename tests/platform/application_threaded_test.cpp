@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -228,8 +229,74 @@ TEST_P(ApplicationSignal, SignalBecomesAQuitRequestAndItsHandlingIsRestoredAfter
 INSTANTIATE_TEST_SUITE_P(Signals, ApplicationSignal,
 	::testing::Values(SignalCase{"TermRaised", SIGTERM, false},
 		SignalCase{"IntRaised", SIGINT, false}, SignalCase{"TermToTheProcess", SIGTERM, true},
-		SignalCase{"IntToTheProcess", SIGINT, true}),
+		SignalCase{"IntToTheProcess", SIGINT, true}, SignalCase{"HupToTheProcess", SIGHUP, true}),
 	[](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+TEST_F(ApplicationTest, HangupIgnoredAtTheStartStaysIgnored)
+{
+	struct sigaction ignore = {}, before = {}, during = {};
+	ignore.sa_handler = SIG_IGN;
+	ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+	{
+		TestApp app;
+		sigaction(SIGHUP, NULL, &during);
+	}
+	sigaction(SIGHUP, &before, NULL);
+	EXPECT_EQ(during.sa_handler, SIG_IGN);
+}
+
+// The command interrupts the program that runs it, then itself: the program hears it once the
+// command has ended, and the command dies of it, as of a terminal's Ctrl+C.
+TEST_F(ApplicationTest, InterruptWhileACommandRunsEndsTheApplicationOnceTheCommandHasEnded)
+{
+	TestApp app;
+	StartLoopers({"window"});
+	int status = 0;
+	app.onReady = [&status] { status = system("kill -INT $PPID; kill -INT $$; exit 3"); };
+	// A lost interrupt would leave nothing to end the application.
+	tmtest::Gate ended;
+	std::atomic<bool> lost{false};
+	std::thread watchdog([&] {
+		if (!ended.Wait()) {
+			lost = true;
+			app.PostMessage(B_QUIT_REQUESTED);
+		}
+	});
+	app.Run();
+	ended.Open();
+	watchdog.join();
+	EXPECT_FALSE(lost) << "the interrupt sent during the command was lost";
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+	EXPECT_EQ(Asked(), std::vector<std::string>{"window"});
+	EXPECT_TRUE(endings[0].destroyed);
+}
+
+struct CommandCase {
+	const char* name;
+	const char* command;
+	int status;
+};
+
+class SystemCommand : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(SystemCommand, GivesTheShellsWaitStatus)
+{
+	EXPECT_EQ(system(GetParam().command), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SystemCommand,
+	::testing::Values(CommandCase{"Exits", "exit 3", 3 << 8},
+		CommandCase{"KilledBySignal", "kill -TERM $$", SIGTERM},
+		CommandCase{"Missing", "/nonexistent/tool", 127 << 8},
+		CommandCase{"BeginsWithADash", "-n 2>/dev/null", 127 << 8},
+		// Whatever the caller blocks, the command gets as its own mask.
+		CommandCase{"KeepsTheCallersMask", "grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status", 0}),
+	[](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+TEST(SystemCommandTest, NoCommandAsksWhetherThereIsAShell)
+{
+	EXPECT_NE(system(NULL), 0);
+}
 
 TEST_F(ApplicationTest, EachApplicationStartsAfreshAfterThePreviousOneIsDestroyed)
 {

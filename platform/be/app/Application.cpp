@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,9 +37,12 @@ BMessenger be_app_messenger;
 
 namespace {
 
-// SIGINT and SIGTERM write a byte into a pipe made once per process; a thread of the
-// application reads it and asks the application to quit (QuitRequest.h). The pipe stays
-// open for the process, so a handler running late never writes to a closed descriptor.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) write a byte into a pipe made once per
+// process; a thread of the application reads it and asks the application to quit
+// (QuitRequest.h). The pipe stays open for the process, so a handler running late never writes
+// to a closed descriptor. A command the program runs through system() does not hold the
+// interrupt back (ShellCommand.cpp).
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr char kSignalByte = 's';
 constexpr char kStopByte = 'x';
 int gSignalRead = -1;
@@ -78,16 +82,21 @@ public:
 		action.sa_handler = on_quit_signal;
 		action.sa_flags = SA_RESTART;
 		sigemptyset(&action.sa_mask);
-		sigaction(SIGINT, &action, &fOldInterrupt);
-		sigaction(SIGTERM, &action, &fOldTerminate);
+		for (size_t i = 0; i < std::size(kQuitSignals); i++) {
+			sigaction(kQuitSignals[i], NULL, &fOldActions[i]);
+			// Started with nohup: the terminal's closing was meant to pass it by.
+			if (kQuitSignals[i] == SIGHUP && fOldActions[i].sa_handler == SIG_IGN)
+				continue;
+			sigaction(kQuitSignals[i], &action, NULL);
+		}
 	}
 
 	~SignalRelay()
 	{
 		if (!fThread.joinable())
 			return;
-		sigaction(SIGINT, &fOldInterrupt, NULL);
-		sigaction(SIGTERM, &fOldTerminate, NULL);
+		for (size_t i = 0; i < std::size(kQuitSignals); i++)
+			sigaction(kQuitSignals[i], &fOldActions[i], NULL);
 		const char byte = kStopByte;
 		while (write(gSignalWrite.load(), &byte, 1) < 0 && errno == EINTR) {
 		}
@@ -124,8 +133,7 @@ private:
 	}
 
 	std::thread fThread;
-	struct sigaction fOldInterrupt = {};
-	struct sigaction fOldTerminate = {};
+	struct sigaction fOldActions[std::size(kQuitSignals)] = {};
 };
 
 bool is_application_signature(const char* signature)

@@ -1,9 +1,10 @@
 #pragma once
-// A quit asked of the program from outside its windows: SIGINT or SIGTERM, or the close button
-// of the window the screen is shown in. Nothing may hold it up: an alert that a thread waits
-// for would (the application's thread, in the middle of start-up or of a dispatch, or a window
-// ending, which the application waits for), so every such alert is answered as its Escape key
-// would answer it, now and for the rest of the application object's life.
+// A quit asked of the program from outside its windows: SIGINT, SIGTERM or SIGHUP, the close
+// button of the window the screen is shown in, or that window or its display going away.
+// Nothing may hold it up: an alert that a thread waits for would (the application's thread, in
+// the middle of start-up or of a dispatch, or a window ending, which the application waits
+// for), so every such alert is answered as its Escape key would answer it, now and for the
+// rest of the application object's life.
 #include <SupportDefs.h>
 
 namespace BPrivate {

@@ -6,13 +6,17 @@
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace BPrivate::x11 {
@@ -120,27 +124,26 @@ void AppendUtf8(std::string* out, uint32 code)
 
 std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 {
-	if (getenv("DISPLAY") == nullptr)
-		return nullptr;
-	Display* display = XOpenDisplay(nullptr);
-	if (display == nullptr)
+	std::unique_ptr<Connection> connection = Connection::Open();
+	if (!connection)
 		return nullptr;
 	// Known from the connection's set-up, so a display that cannot show the screen fails here,
 	// before the program goes on.
+	Display* display = connection->XDisplay();
 	int screen = DefaultScreen(display);
 	Visual* visual = DefaultVisual(display, screen);
 	if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000
 		|| visual->blue_mask != 0xff) {
 		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
-		XCloseDisplay(display);
 		return nullptr;
 	}
-	return std::unique_ptr<X11Host>(new X11Host(display, width, height));
+	return std::unique_ptr<X11Host>(new X11Host(std::move(connection), width, height));
 }
 
-X11Host::X11Host(Display* display, int32 width, int32 height)
+X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height)
 	:
-	fDisplay(display),
+	fConnection(std::move(connection)),
+	fDisplay(fConnection->XDisplay()),
 	fWidth(width),
 	fHeight(height)
 {
@@ -148,45 +151,49 @@ X11Host::X11Host(Display* display, int32 width, int32 height)
 
 void X11Host::Prepare()
 {
-	Display* display = fDisplay;
-	int screen = DefaultScreen(display);
-	fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth, fHeight,
-		0, BlackPixel(display, screen), BlackPixel(display, screen));
-	XStoreName(display, fWindow, "Be screen");
-	XSizeHints* hints = XAllocSizeHints();
-	hints->flags = PMinSize | PMaxSize;
-	hints->min_width = hints->max_width = fWidth;
-	hints->min_height = hints->max_height = fHeight;
-	XSetWMNormalHints(display, fWindow, hints);
-	XFree(hints);
-	fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-	XSetWMProtocols(display, fWindow, &fDeleteWindow, 1);
-	XSelectInput(display, fWindow, ExposureMask | KeyPressMask | KeyReleaseMask
-		| ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask);
-	// Held keys repeat as presses only, as a Be keyboard does.
-	XkbSetDetectableAutoRepeat(display, True, nullptr);
-	fGC = XCreateGC(display, fWindow, 0, nullptr);
-	XMapWindow(display, fWindow);
-	XFlush(display);
-	CreateImage();
+	bool made = fConnection->Use([this](Display* display) {
+		int screen = DefaultScreen(display);
+		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth,
+			fHeight, 0, BlackPixel(display, screen), BlackPixel(display, screen));
+		fConnection->SetOwnWindow(fWindow);
+		XStoreName(display, fWindow, "Be screen");
+		XSizeHints* hints = XAllocSizeHints();
+		hints->flags = PMinSize | PMaxSize;
+		hints->min_width = hints->max_width = fWidth;
+		hints->min_height = hints->max_height = fHeight;
+		XSetWMNormalHints(display, fWindow, hints);
+		XFree(hints);
+		fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+		XSetWMProtocols(display, fWindow, &fDeleteWindow, 1);
+		// The structure's changes tell of the window's destruction by another client.
+		XSelectInput(display, fWindow, ExposureMask | KeyPressMask | KeyReleaseMask
+			| ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask);
+		// Held keys repeat as presses only, as a Be keyboard does.
+		XkbSetDetectableAutoRepeat(display, True, nullptr);
+		// The display's own GC, freed with it: one of the host's would outlive a lost
+		// connection, which cannot free it.
+		fGC = DefaultGC(display, screen);
+		XMapWindow(display, fWindow);
+		XFlush(display);
+	});
+	if (made)
+		CreateImage();
 }
 
 X11Host::~X11Host()
 {
+	// What the X server holds goes with the connection when that is lost: only the memory
+	// here is freed then.
 	if (fImage != nullptr) {
 		if (fUseShm) {
-			XShmDetach(fDisplay, &fShm);
-			XDestroyImage(fImage);
+			fConnection->Use([this](Display* display) { XShmDetach(display, &fShm); });
 			shmdt(fShm.shmaddr);
-		} else {
-			XDestroyImage(fImage);
+			fImage->data = nullptr;
 		}
+		XDestroyImage(fImage);
 	}
-	if (fGC != 0)
-		XFreeGC(fDisplay, fGC);
-	if (fWindow != 0)
-		XDestroyWindow(fDisplay, fWindow);
-	XCloseDisplay(fDisplay);
+	if (fWindow != 0 && !fWindowDestroyed)
+		fConnection->Use([this](Display* display) { XDestroyWindow(display, fWindow); });
 }
 
 void X11Host::CreateImage()
@@ -194,35 +201,8 @@ void X11Host::CreateImage()
 	int screen = DefaultScreen(fDisplay);
 	Visual* visual = DefaultVisual(fDisplay, screen);
 	int depth = DefaultDepth(fDisplay, screen);
-	if (XShmQueryExtension(fDisplay)) {
-		fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth,
-			fHeight);
-		if (fImage != nullptr) {
-			fShm.shmid = shmget(IPC_PRIVATE, (size_t)fImage->bytes_per_line * fHeight,
-				IPC_CREAT | 0600);
-			if (fShm.shmid >= 0) {
-				fShm.shmaddr = fImage->data = (char*)shmat(fShm.shmid, nullptr, 0);
-				fShm.readOnly = False;
-				sShmFailed = false;
-				XErrorHandler old = XSetErrorHandler(CatchShmError);
-				XShmAttach(fDisplay, &fShm);
-				XSync(fDisplay, False);
-				XSetErrorHandler(old);
-				// Marked for removal now; it goes once both sides have detached.
-				shmctl(fShm.shmid, IPC_RMID, nullptr);
-				if (!sShmFailed) {
-					fUseShm = true;
-					fCompletionType = XShmGetEventBase(fDisplay) + ShmCompletion;
-					AttachFrame();
-					return;
-				}
-				shmdt(fShm.shmaddr);
-			}
-			fImage->data = nullptr;
-			XDestroyImage(fImage);
-			fImage = nullptr;
-		}
-	}
+	if (CreateSharedImage(visual, depth) || fConnection->Lost())
+		return;
 	char* data = (char*)calloc((size_t)fWidth * fHeight, 4);
 	if (data == nullptr)
 		return;
@@ -232,6 +212,44 @@ void X11Host::CreateImage()
 		return;
 	}
 	AttachFrame();
+}
+
+bool X11Host::CreateSharedImage(Visual* visual, int depth)
+{
+	bool shared = false;
+	fConnection->Use([&](Display* display) { shared = XShmQueryExtension(display); });
+	if (!shared)
+		return false;
+	fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth, fHeight);
+	if (fImage == nullptr)
+		return false;
+	fShm.shmid = shmget(IPC_PRIVATE, (size_t)fImage->bytes_per_line * fHeight, IPC_CREAT | 0600);
+	if (fShm.shmid >= 0) {
+		fShm.shmaddr = fImage->data = (char*)shmat(fShm.shmid, nullptr, 0);
+		fShm.readOnly = False;
+		sShmFailed = false;
+		XErrorHandler old = XSetErrorHandler(CatchShmError);
+		int eventBase = 0;
+		bool attached = fConnection->Use([&](Display* display) {
+			XShmAttach(display, &fShm);
+			XSync(display, False);
+			eventBase = XShmGetEventBase(display);
+		});
+		XSetErrorHandler(old);
+		// Marked for removal now; it goes once both sides have detached.
+		shmctl(fShm.shmid, IPC_RMID, nullptr);
+		if (attached && !sShmFailed) {
+			fUseShm = true;
+			fCompletionType = eventBase + ShmCompletion;
+			AttachFrame();
+			return true;
+		}
+		shmdt(fShm.shmaddr);
+	}
+	fImage->data = nullptr;
+	XDestroyImage(fImage);
+	fImage = nullptr;
+	return false;
 }
 
 void X11Host::AttachFrame()
@@ -248,32 +266,78 @@ void X11Host::AttachFrame()
 
 int X11Host::FileDescriptor() const
 {
-	return ConnectionNumber(fDisplay);
+	return fConnection->Lost() || fWindowDestroyed ? -1 : ConnectionNumber(fDisplay);
+}
+
+bool X11Host::Showing()
+{
+	if (!fConnection->Lost() && !fWindowDestroyed)
+		return true;
+	if (!fGoneSaid) {
+		fGoneSaid = true;
+		fCloseDue = true;
+		if (fWindowDestroyed) {
+			fprintf(stderr, "%s: the Be screen's window was destroyed; quitting\n",
+				program_invocation_short_name);
+		} else {
+			fprintf(stderr, "%s: the X display %s went away; quitting\n",
+				program_invocation_short_name, fConnection->Name().c_str());
+		}
+	}
+	return false;
 }
 
 bool X11Host::HasQueuedEvents()
 {
-	return XEventsQueued(fDisplay, QueuedAlready) > 0;
+	if (!Showing())
+		return fCloseDue;
+	int queued = 0;
+	fConnection->Use([&](Display* display) { queued = XEventsQueued(display, QueuedAlready); });
+	return queued > 0 || !Showing();
 }
 
 void X11Host::ReadEvents(std::vector<InputEvent>* events)
 {
-	while (XPending(fDisplay) > 0) {
+	// Only what is queued is taken: a call that waits for the server would not come back from
+	// a connection that breaks meanwhile.
+	while (Showing()) {
 		XEvent event;
-		XNextEvent(fDisplay, &event);
+		bool taken = false;
+		fConnection->Use([&](Display* display) {
+			if (XPending(display) > 0 && !fConnection->Lost()) {
+				XNextEvent(display, &event);
+				taken = true;
+			}
+		});
+		if (!taken)
+			break;
 		if (event.type == fCompletionType)
 			fPresenting = false;
 		else
 			Translate(event, events);
+	}
+	if (std::exchange(fCloseDue, false)) {
+		InputEvent close;
+		close.kind = InputEvent::CLOSE_SCREEN;
+		events->push_back(close);
 	}
 }
 
 void X11Host::WaitUntilPresented()
 {
 	// Other events stay queued for the next ReadEvents.
-	XEvent event;
-	if (fPresenting)
-		XIfEvent(fDisplay, &event, IsEventOfType, reinterpret_cast<XPointer>(&fCompletionType));
+	while (fPresenting && Showing()) {
+		XEvent event;
+		bool done = false;
+		fConnection->Use([&](Display* display) {
+			done = XCheckIfEvent(display, &event, IsEventOfType,
+				reinterpret_cast<XPointer>(&fCompletionType));
+		});
+		if (done || !Showing())
+			break;
+		pollfd ready = {ConnectionNumber(fDisplay), POLLIN, 0};
+		poll(&ready, 1, -1);
+	}
 	fPresenting = false;
 }
 
@@ -312,6 +376,10 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 		case KeyRelease:
 			TranslateKey(event.xkey, events);
 			return;
+		case DestroyNotify:
+			if (event.xdestroywindow.window == fWindow)
+				fWindowDestroyed = true;
+			return;
 		case ClientMessage:
 			if ((Atom)event.xclient.data.l[0] == fDeleteWindow) {
 				input.kind = InputEvent::CLOSE_SCREEN;
@@ -330,7 +398,13 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 	XKeyEvent copy = event;
 	char text[16];
 	KeySym sym = NoSymbol;
-	int length = XLookupString(&copy, text, sizeof(text), &sym, nullptr);
+	int length = 0;
+	// The first look-up asks the server for the keyboard's mapping.
+	if (!fConnection->Use([&](Display*) {
+			length = XLookupString(&copy, text, sizeof(text), &sym, nullptr);
+		})) {
+		return;
+	}
 	InputEvent input;
 	input.kind = event.type == KeyPress ? InputEvent::KEY_DOWN : InputEvent::KEY_UP;
 	input.when = system_time();
@@ -354,21 +428,24 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 void X11Host::Present(const BRegion& changed)
 {
 	// Without an image (no memory for one) nothing is shown.
-	if (fImage == nullptr)
+	if (fImage == nullptr || !Showing())
 		return;
 	// The screen was composited into the image itself (Frame()). Each part is put once the
 	// next is known, so that only the last put asks to hear when the server is done.
 	auto put = [this](const clipping_rect& r, bool last) {
 		int32 width = r.right - r.left + 1, height = r.bottom - r.top + 1;
-		if (fUseShm) {
-			XShmPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
-				height, last);
-			fPresenting = true;
-		} else {
-			XPutImage(fDisplay, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width, height);
-		}
+		fConnection->Use([&](Display* display) {
+			if (fUseShm) {
+				XShmPutImage(display, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
+					height, last);
+			} else {
+				XPutImage(display, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
+					height);
+			}
+		});
+		fPresenting = fUseShm;
 	};
-	clipping_rect held;
+	clipping_rect held = {};
 	bool holding = false;
 	for (int32 i = 0; i < changed.CountRects(); i++) {
 		clipping_rect r = changed.RectAtInt(i);
@@ -385,7 +462,7 @@ void X11Host::Present(const BRegion& changed)
 	}
 	if (holding)
 		put(held, true);
-	XFlush(fDisplay);
+	fConnection->Use([](Display* display) { XFlush(display); });
 }
 
 }  // namespace BPrivate::x11

@@ -1,5 +1,8 @@
 #pragma once
-// Shows the screen in one X window titled "Be screen", with real pointer and keyboard.
+// Shows the screen in one X window titled "Be screen", with real pointer and keyboard. When the
+// display goes away, or another client destroys the window, the application is asked to quit
+// and the screen goes on in memory until it has.
+#include "Connection.h"
 #include "Host.h"
 
 #include <X11/Xlib.h>
@@ -18,6 +21,7 @@ public:
 
 	// The window and its image.
 	void Prepare() override;
+	// -1 once the screen is no longer shown.
 	int FileDescriptor() const override;
 	void ReadEvents(std::vector<InputEvent>* events) override;
 	bool HasQueuedEvents() override;
@@ -30,12 +34,18 @@ public:
 	void WaitUntilPresented() override;
 
 private:
-	X11Host(Display* display, int32 width, int32 height);
+	X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height);
 	void CreateImage();
+	bool CreateSharedImage(Visual* visual, int depth);
 	void AttachFrame();
 	void Translate(const XEvent& event, std::vector<InputEvent>* events);
 	void TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events);
+	// Whether the screen is still shown; once not, says why on standard error, once.
+	bool Showing();
 
+	std::unique_ptr<Connection> fConnection;
+	// For what sends the server nothing (macros, images in memory); every request goes through
+	// fConnection.
 	Display* fDisplay;
 	Window fWindow = 0;
 	GC fGC = 0;
@@ -47,6 +57,9 @@ private:
 	bool fUseShm = false;
 	int fCompletionType = -1;
 	bool fPresenting = false;  // a shared image put whose completion has not come yet
+	bool fWindowDestroyed = false;  // by another client
+	bool fGoneSaid = false;
+	bool fCloseDue = false;  // gone, and the close not yet reported
 	PixelBuffer fFrame;
 	uint32 fButtons = 0;
 };

@@ -1,0 +1,78 @@
+#pragma once
+// The X display a host shows its screen on, and its going away. Xlib answers a broken
+// connection with exit() from whatever thread noticed, which would end the program without
+// its windows' last word; here the loss is only noted, and from then on nothing calls Xlib on
+// that display again, so that the host can go on without it until the application has quit.
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+#ifndef HAVE_XSETIOERROREXITHANDLER
+#include <csetjmp>
+#endif
+
+namespace BPrivate::x11 {
+
+class Connection {
+public:
+	// Null when no display opens.
+	static std::unique_ptr<Connection> Open();
+	~Connection();
+	Connection(const Connection&) = delete;
+	Connection& operator=(const Connection&) = delete;
+
+	// Runs call, which uses the display, unless the connection is lost; false once it is,
+	// whether before or during the call. Every Xlib call on the display goes through here.
+	template <typename Call>
+	bool Use(Call&& call);
+	bool Lost() const { return fLost; }
+	// Whether the first loss is still to be said; true once.
+	bool TakeNewLoss();
+
+	Display* XDisplay() const { return fDisplay; }
+	const std::string& Name() const { return fName; }
+	// Errors about this window are ignored: another client may destroy it at any time, and
+	// requests sent before its destruction was heard of fail.
+	void SetOwnWindow(Window window) { fOwnWindow = window; }
+	Window OwnWindow() const { return fOwnWindow; }
+
+private:
+	explicit Connection(Display* display);
+	friend struct ConnectionHandlers;
+
+	Display* fDisplay;
+	std::string fName;
+	Window fOwnWindow = 0;
+	bool fLost = false;
+	bool fLossSaid = false;
+};
+
+#ifndef HAVE_XSETIOERROREXITHANDLER
+// Without an exit handler, Xlib exits once its I/O error handler returns; so that handler
+// does not return but jumps back here, out of the Xlib call (which holds nothing of ours).
+struct IOErrorEscape {
+	explicit IOErrorEscape(std::jmp_buf* jump);
+	~IOErrorEscape();
+	std::jmp_buf* previous;
+};
+#endif
+
+template <typename Call>
+bool Connection::Use(Call&& call)
+{
+	if (fLost)
+		return false;
+#ifndef HAVE_XSETIOERROREXITHANDLER
+	std::jmp_buf jump;
+	IOErrorEscape escape(&jump);
+	if (setjmp(jump) != 0) {
+		fLost = true;
+		return false;
+	}
+#endif
+	call(fDisplay);
+	return !fLost;
+}
+
+}  // namespace BPrivate::x11
