@@ -353,7 +353,22 @@ TEST_F(CallTintmarkTest, WithoutABinFolderTheToolRunsAndNothingIsMade)
 	EXPECT_FALSE(alert_shown());
 }
 
-TEST_F(CallTintmarkTest, WithoutAConfigFolderTheToolRunsBeforeTheAlert)
+// A config folder not made yet is still found: the script's open then fails, silently.
+TEST_F(CallTintmarkTest, WithoutAConfigFolderTheToolRunsAndNothingIsSaidOrMade)
+{
+	HomeLayout layout;
+	layout.config = false;
+	Start(layout);
+	ApplyColors(default_prefs());
+	EXPECT_EQ(Tools().ToolRuns(), 2u);
+	EXPECT_FALSE(alert_shown());
+	run->Quit();
+	EXPECT_EQ(Tools().ToolRuns(), 3u);
+	EXPECT_FALSE(std::filesystem::exists(home->Config()));
+}
+
+// Something other than a folder in its place is no config folder at all.
+TEST_F(CallTintmarkTest, WithAFileForTheConfigFolderTheToolRunsBeforeTheAlert)
 {
 	HomeLayout layout;
 	layout.configIsFile = true;

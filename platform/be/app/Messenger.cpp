@@ -107,7 +107,7 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 	if (handler != NULL) {
 		int32 looperToken = BPrivate::looper_of_handler(handler->Token());
 		if (looperToken < 0)
-			status = B_BAD_HANDLER;
+			status = B_MISMATCHED_VALUES;
 		else if (looper != NULL && looper->Token() != looperToken)
 			status = B_MISMATCHED_VALUES;
 		else {
@@ -134,7 +134,7 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 	status_t status = B_OK;
 	int32 token = BPrivate::application_token_for(signature);
 	if (signature == NULL)
-		status = B_BAD_VALUE;
+		status = B_BAD_TYPE;
 	else if (team >= 0 && team != getpid())
 		status = B_BAD_TEAM_ID;
 	else if (token < 0)
