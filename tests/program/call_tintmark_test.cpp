@@ -342,30 +342,34 @@ TEST_F(CallTintmarkTest, AFailingToolStillLeavesTheScript)
 	EXPECT_EQ(ScriptLine(), tool_line(colors));
 }
 
-TEST_F(CallTintmarkTest, WithoutABinFolderTheToolRunsAndNothingIsMade)
-{
-	HomeLayout layout;
-	layout.bin = false;
-	Start(layout);
-	ApplyColors(default_prefs());
-	EXPECT_EQ(Tools().ToolRuns(), 2u);
-	EXPECT_FALSE(std::filesystem::exists(home->Config() + "/bin"));
-	EXPECT_FALSE(alert_shown());
-}
+// A folder on the script's way not made yet: the config folder is still found, and the
+// script's open fails, silently. The tool runs all the same and no folder is made.
+struct MissingFolder {
+	const char* name;
+	bool HomeLayout::*folder;
+	const char* underConfig;
+};
 
-// A config folder not made yet is still found: the script's open then fails, silently.
-TEST_F(CallTintmarkTest, WithoutAConfigFolderTheToolRunsAndNothingIsSaidOrMade)
+class CallTintmarkWithoutFolder : public CallTintmarkTest,
+								  public ::testing::WithParamInterface<MissingFolder> {};
+
+TEST_P(CallTintmarkWithoutFolder, TheToolRunsAndNothingIsSaidOrMade)
 {
 	HomeLayout layout;
-	layout.config = false;
+	layout.*GetParam().folder = false;
 	Start(layout);
 	ApplyColors(default_prefs());
 	EXPECT_EQ(Tools().ToolRuns(), 2u);
 	EXPECT_FALSE(alert_shown());
 	run->Quit();
 	EXPECT_EQ(Tools().ToolRuns(), 3u);
-	EXPECT_FALSE(std::filesystem::exists(home->Config()));
+	EXPECT_FALSE(std::filesystem::exists(home->Config() + GetParam().underConfig));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, CallTintmarkWithoutFolder,
+	::testing::Values(MissingFolder{"Bin", &HomeLayout::bin, "/bin"},
+		MissingFolder{"Config", &HomeLayout::config, ""}),
+	[](const ::testing::TestParamInfo<MissingFolder>& info) { return info.param.name; });
 
 // Something other than a folder in its place is no config folder at all.
 TEST_F(CallTintmarkTest, WithAFileForTheConfigFolderTheToolRunsBeforeTheAlert)
