@@ -106,9 +106,8 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 	status_t status = B_OK;
 	if (handler != NULL) {
 		int32 looperToken = BPrivate::looper_of_handler(handler->Token());
-		if (looperToken < 0)
-			status = B_MISMATCHED_VALUES;
-		else if (looper != NULL && looper->Token() != looperToken)
+		// In no looper, or not in the one named.
+		if (looperToken < 0 || (looper != NULL && looper->Token() != looperToken))
 			status = B_MISMATCHED_VALUES;
 		else {
 			fLooperToken = looperToken;
