@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to BMessage::Unflatten, from a buffer and from a stream. Both must
 // agree; a failure must leave the message empty; whatever reads must write back to bytes
 // that read the same, and every item of it must be found, printed, and read as its type
-// or refused.
+// or refused, nested messages as they are looked up.
 #include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
@@ -23,9 +23,13 @@ void check(bool condition, const char* what)
 	}
 }
 
+// How far down nested messages are followed; each level is read only when looked up.
+constexpr int kMaxVisitedDepth = 64;
+
 // Items may have any size: a typed lookup either gives a value of its type's form or
-// refuses with B_BAD_DATA. A name used twice is looked up as its first field.
-void visit_items(const BMessage& message)
+// refuses with B_BAD_DATA, a nested message included. A name used twice is looked up as its
+// first field.
+void visit_items(const BMessage& message, int depth)
 {
 	char* name;
 	type_code type;
@@ -40,8 +44,11 @@ void visit_items(const BMessage& message)
 			check(message.FindData(name, type, index, &data, &size) == B_OK, "an item is not found");
 			if (type == B_MESSAGE_TYPE) {
 				BMessage nested;
-				check(message.FindMessage(name, index, &nested) == B_OK, "a nested message is lost");
-				visit_items(nested);
+				status_t status = message.FindMessage(name, index, &nested);
+				check(status == B_OK || (status == B_BAD_DATA && nested.IsEmpty()),
+					"a nested message lookup fails oddly");
+				if (status == B_OK && depth < kMaxVisitedDepth)
+					visit_items(nested, depth + 1);
 			} else if (type == B_REF_TYPE) {
 				entry_ref ref;
 				status_t status = message.FindRef(name, index, &ref);
@@ -96,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::vector<char> twice(static_cast<size_t>(again.FlattenedSize()));
 	check(again.Flatten(twice.data(), ssize_t(twice.size())) == B_OK && twice == bytes,
 		"reading back changed the message");
-	visit_items(message);
+	visit_items(message, 0);
 	message.PrintToStream();
 	return 0;
 }

@@ -391,7 +391,7 @@ TEST_F(ApplicationTest, OnlyTheApplicationsOwnSignatureGivesAMessenger)
 		{kSignature, getpid(), B_OK},
 		{kSignature, getpid() + 1, B_BAD_TEAM_ID},
 		{"application/x-vnd.Someone-Else", -1, B_BAD_VALUE},
-		{NULL, -1, B_BAD_VALUE},
+		{NULL, -1, B_BAD_TYPE},
 	};
 	for (const auto& each : cases) {
 		SCOPED_TRACE(each.signature != NULL ? each.signature : "NULL");

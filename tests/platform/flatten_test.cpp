@@ -59,6 +59,13 @@ Bytes flattened(const BMessage& message)
 }
 
 // From a buffer of exactly the input's length, so that reading past it is caught.
+// The header's checksum left out, to compare with a message written by hand, whose is 0.
+Bytes without_checksum(Bytes bytes)
+{
+	std::fill(bytes.begin() + 4, bytes.begin() + 8, 0);
+	return bytes;
+}
+
 status_t unflatten(BMessage* message, const Bytes& bytes)
 {
 	std::unique_ptr<char[]> exact(new char[bytes.size()]);
@@ -671,29 +678,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
 		HostileCase{"EndByteNotZero",
 			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0x10).Unfinished(); }},
 		HostileCase{"BytesAfterTheEndByte",
-			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0).u8(0).Unfinished(); }},
-		HostileCase{"NestedNotAMessage",
-			[] {
-				Writer w;
-				w.header('bad!').variable(B_MESSAGE_TYPE, "m", {hex(R"("garbage!")")});
-				return w.Finish();
-			}},
-		HostileCase{"NestedTruncated",
+			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0).u8(0).Unfinished(); }}),
+	[](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.label); });
+
+// A nested message is kept as its bytes and read only when asked for: a broken one costs
+// the message nothing else, is refused by FindMessage, and is written back as it came.
+struct NestedBytesCase {
+	const char* label;
+	std::function<Bytes()> nested;
+};
+
+class MalformedNested : public testing::TestWithParam<NestedBytesCase> {};
+
+TEST_P(MalformedNested, IsKeptAsItsBytesAndRefusedWhenAskedFor)
+{
+	Writer w;
+	w.header('outr');
+	w.field(0x0D, B_RGB_COLOR_TYPE, 1, 4, "ActiveTabColor").raw(std::string("\xff\xcb\x00\xff", 4));
+	w.variable(B_MESSAGE_TYPE, "extra", {GetParam().nested()});
+	w.field(0x0D, B_INT32_TYPE, 1, 4, "after").u32(7);
+	const Bytes bytes = w.Finish();
+	for (bool stream : {false, true}) {
+		SCOPED_TRACE(stream ? "stream" : "buffer");
+		BMessage message;
+		ASSERT_EQ(stream ? unflatten_stream(&message, bytes) : unflatten(&message, bytes), B_OK);
+		EXPECT_EQ(message.what, uint32('outr'));
+		const void* color;
+		ssize_t size;
+		EXPECT_EQ(message.FindData("ActiveTabColor", B_RGB_COLOR_TYPE, &color, &size), B_OK);
+		int32 after = 0;
+		EXPECT_EQ(message.FindInt32("after", &after), B_OK);
+		EXPECT_EQ(after, 7);
+
+		BMessage nested('full');
+		nested.AddInt32("before", 1);
+		EXPECT_EQ(message.FindMessage("extra", &nested), B_BAD_DATA);
+		EXPECT_TRUE(nested.IsEmpty());
+		EXPECT_EQ(nested.what, 0u);
+		EXPECT_EQ(without_checksum(flattened(message)), bytes)
+			<< "a field never read is written back unchanged";
+		EXPECT_NE(printed(message).find("entry extra, type='MSGG', c=1"), std::string::npos);
+		EXPECT_NE(printed(message).find("(malformed message) "), std::string::npos);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedNested,
+	testing::Values(NestedBytesCase{"NotAMessage", [] { return hex(R"("garbage!")"); }},
+		NestedBytesCase{"Truncated",
 			[] {
 				Bytes inner = small_message_with(33);
 				inner.pop_back();
-				Writer w;
-				w.header('bad!').variable(B_MESSAGE_TYPE, "m", {inner});
-				return w.Finish();
+				return inner;
 			}},
-		HostileCase{"NestedDepthBomb", [] { return nested_levels(500); }}),
-	[](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.label); });
+		NestedBytesCase{"FieldFlagUnknown",
+			[] { return with_field(0x2D, B_INT32_TYPE, 1, 4, "n").u32(1).Finish(); }}),
+	[](const testing::TestParamInfo<NestedBytesCase>& info) { return std::string(info.param.label); });
 
-TEST(Unflatten, NestingWellWithinTheLimitReads)
+TEST(Unflatten, AMalformedMessageFurtherDownIsRefusedOnlyAtItsOwnLevel)
 {
+	Writer middle;
+	middle.header('midl').variable(B_MESSAGE_TYPE, "m", {hex(R"("garbage!")")});
+	Writer outer;
+	outer.header('outr').variable(B_MESSAGE_TYPE, "extra", {middle.Finish()});
 	BMessage message;
-	ASSERT_EQ(unflatten(&message, nested_levels(32)), B_OK);
-	for (int level = 0; level < 32; level++) {
+	ASSERT_EQ(unflatten(&message, outer.Finish()), B_OK);
+	BMessage found;
+	ASSERT_EQ(message.FindMessage("extra", &found), B_OK);
+	EXPECT_EQ(found.what, uint32('midl'));
+	BMessage deeper;
+	EXPECT_EQ(found.FindMessage("m", &deeper), B_BAD_DATA);
+}
+
+// However deep the nesting, reading costs one level: each FindMessage reads the next, and
+// printing stops showing levels far below anything this system makes.
+TEST(Unflatten, DeepNestingReadsLevelByLevelAndPrintsBounded)
+{
+	constexpr int kLevels = 500;
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, nested_levels(kLevels)), B_OK);
+	const std::string text = printed(message);
+	EXPECT_NE(text.find("(too deep to show) "), std::string::npos);
+	EXPECT_LT(text.size(), size_t(1) << 20);
+	for (int level = 0; level < kLevels; level++) {
 		BMessage inner;
 		ASSERT_EQ(message.FindMessage("m", &inner), B_OK) << level;
 		message = inner;
@@ -803,11 +869,6 @@ TEST(Unflatten, ItemsOfAnySizeReadAndTheTypedLookupsJudgeThem)
 				EXPECT_EQ(value, 1);
 				EXPECT_EQ(m.CountNames(B_ANY_TYPE), 2);
 			}},
-	};
-	// The header's checksum is left out of the comparison: the hand-written one is 0.
-	auto without_checksum = [](Bytes bytes) {
-		std::fill(bytes.begin() + 4, bytes.begin() + 8, 0);
-		return bytes;
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -992,6 +1053,22 @@ TEST_F(MessageDump, PrintsAFlattenedMessage)
 	result = Run({Write("settings", kSettingsFile)});
 	EXPECT_EQ(result.status, 0);
 	EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "BMessage: what = 0x0 (or 0)");
+}
+
+TEST_F(MessageDump, ShowsAMalformedNestedMessageAsSuchAndGoesOn)
+{
+	Writer w;
+	w.header('outr');
+	w.variable(B_MESSAGE_TYPE, "extra", {hex(R"("garbage!")")});
+	w.field(0x0D, B_INT32_TYPE, 1, 4, "after").u32(7);
+	Result result = Run({Write("nested", w.Finish())});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_NE(result.out.find("entry extra, type='MSGG', c=1, size=8, data[0]: (malformed message) "
+							  "67 61 72 62 61 67 65 21\n"),
+		std::string::npos)
+		<< result.out;
+	EXPECT_NE(result.out.find("entry after, type='LONG'"), std::string::npos) << result.out;
+	EXPECT_EQ(result.err, "");
 }
 
 TEST_F(MessageDump, RefusesWhatIsNotAMessage)

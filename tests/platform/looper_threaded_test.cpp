@@ -263,7 +263,7 @@ TEST(LooperThreaded, MessageForAHandlerThatLeftOrDiedBeforeDispatchIsDropped)
 
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_EQ(log, std::vector<std::string>{"staying"});
-	EXPECT_EQ(looper->PostMessage('agin', removed), B_BAD_HANDLER);
+	EXPECT_EQ(looper->PostMessage('agin', removed), B_MISMATCHED_VALUES);
 	looper->Quit();
 	// The looper's end leaves its remaining handlers free.
 	EXPECT_EQ(staying->Looper(), nullptr);

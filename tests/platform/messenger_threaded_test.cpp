@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, MessengerConstruction,
 			[](BLooper*, BHandler*, BHandler* loose, BLooper*, status_t* r) {
 				return BMessenger(loose, NULL, r);
 			},
-			B_BAD_HANDLER, Expect::kInvalid},
+			B_MISMATCHED_VALUES, Expect::kInvalid},
 		ConstructionCase{"HandlerWithAnotherLooper",
 			[](BLooper*, BHandler* h, BHandler*, BLooper* other, status_t* r) {
 				return BMessenger(h, other, r);

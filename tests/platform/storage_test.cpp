@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <pwd.h>
@@ -29,6 +30,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string Get(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class StorageTest : public ::testing::Test {
 protected:
@@ -63,12 +70,6 @@ protected:
 	static void Put(const std::string& path, const std::string& content)
 	{
 		std::ofstream(path, std::ios::binary) << content;
-	}
-
-	static std::string Get(const std::string& path)
-	{
-		std::ifstream in(path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 	}
 
 	static mode_t ModeOf(const std::string& path)
@@ -153,9 +154,8 @@ TEST_F(StorageTest, FindDirectoryMapsUnderHomeAndCreatesOnlyWhenAsked)
 		fs::remove_all(fHome + "/Desktop");
 
 		BPath path;
-		EXPECT_EQ(find_directory(c.which, &path), B_ENTRY_NOT_FOUND);
-		EXPECT_NE(path.InitCheck(), B_OK);
-		EXPECT_EQ(path.Path(), nullptr);
+		EXPECT_EQ(find_directory(c.which, &path), B_OK);
+		EXPECT_STREQ(path.Path(), expected.c_str());
 		EXPECT_FALSE(fs::exists(expected));
 
 		ASSERT_EQ(find_directory(c.which, &path, true), B_OK);
@@ -215,10 +215,13 @@ TEST_F(StorageTest, FindDirectoryRefusesAFileInTheWay)
 // Append are looked at only through InitCheck and get_ref_for_path.
 TEST_F(StorageTest, SettingsFileLookup)
 {
+	// Without the folder the path is there, but no ref can be made for it.
 	BPath missing;
 	find_directory(B_USER_SETTINGS_DIRECTORY, &missing);
 	missing.Append("TintmarkGUI_Settings");
-	EXPECT_NE(missing.InitCheck(), B_OK);
+	ASSERT_EQ(missing.InitCheck(), B_OK);
+	entry_ref nowhere;
+	EXPECT_EQ(get_ref_for_path(missing.Path(), &nowhere), B_ENTRY_NOT_FOUND);
 
 	ASSERT_EQ(fs::create_directories(fHome + "/config/settings"), true);
 	BPath path;
@@ -458,18 +461,14 @@ TEST_F(StorageTest, PathAppend)
 	EXPECT_EQ(linked.Append("x/y", true), B_ENTRY_NOT_FOUND);
 
 	// A failure sticks: later appends report it and change nothing.
-	const char* bad[] = {NULL, "", "/absolute"};
-	for (const char* leaf : bad) {
-		SCOPED_TRACE(leaf ? leaf : "(null)");
-		BPath failing("/usr");
-		EXPECT_EQ(failing.Append(leaf), B_BAD_VALUE);
-		EXPECT_EQ(failing.InitCheck(), B_BAD_VALUE);
-		EXPECT_EQ(failing.Path(), nullptr);
-		EXPECT_EQ(failing.Append("lib"), B_BAD_VALUE);
-		EXPECT_EQ(failing.InitCheck(), B_BAD_VALUE);
-		EXPECT_EQ(failing.SetTo("/usr", "lib"), B_OK);
-		EXPECT_STREQ(failing.Path(), "/usr/lib");
-	}
+	BPath failing("/usr");
+	EXPECT_EQ(failing.Append("/absolute"), B_BAD_VALUE);
+	EXPECT_EQ(failing.InitCheck(), B_BAD_VALUE);
+	EXPECT_EQ(failing.Path(), nullptr);
+	EXPECT_EQ(failing.Append("lib"), B_BAD_VALUE);
+	EXPECT_EQ(failing.InitCheck(), B_BAD_VALUE);
+	EXPECT_EQ(failing.SetTo("/usr", "lib"), B_OK);
+	EXPECT_STREQ(failing.Path(), "/usr/lib");
 
 	BPath unset;
 	EXPECT_EQ(unset.InitCheck(), B_NO_INIT);
@@ -790,7 +789,7 @@ TEST_F(StorageTest, SymLinkReadsItselfAndMakesTheLinkedPath)
 	BEntry entry(In("absolute").c_str());
 	EXPECT_EQ(link.SetTo(&entry), B_OK);
 	EXPECT_EQ(link.SetTo(In("dir/file").c_str()), B_BAD_VALUE);
-	EXPECT_EQ(link.ReadLink(small, sizeof(small)), B_BAD_VALUE);
+	EXPECT_EQ(link.ReadLink(small, sizeof(small)), B_FILE_ERROR);
 	EXPECT_EQ(link.SetTo(In("nothing").c_str()), B_ENTRY_NOT_FOUND);
 }
 
@@ -927,8 +926,8 @@ TEST_F(StorageTest, AccessFollowsTheOpenMode)
 		EXPECT_FALSE(file.IsWritable());
 		EXPECT_EQ(file.Read(buffer, 1), B_NO_INIT);
 		EXPECT_EQ(file.Write("a", 1), B_NO_INIT);
-		EXPECT_EQ(file.Seek(0, SEEK_SET), B_NO_INIT);
-		EXPECT_EQ(file.Position(), B_NO_INIT);
+		EXPECT_EQ(file.Seek(0, SEEK_SET), B_FILE_ERROR);
+		EXPECT_EQ(file.Position(), B_FILE_ERROR);
 	}
 	EXPECT_EQ(Get(In("file")), "aaa");
 
@@ -984,7 +983,6 @@ TEST_F(StorageTest, OpenErrors)
 		{"device, erase", "device", B_READ_WRITE | B_ERASE_FILE, false, B_BAD_TYPE},
 		{"both access bits", "file", 0x0003, false, B_BAD_VALUE},
 		{"unknown mode bit", "file", B_READ_WRITE | 0x1000, false, B_BAD_VALUE},
-		{"erase while read-only", "file", B_READ_ONLY | B_ERASE_FILE, false, B_BAD_VALUE},
 	};
 	for (const OpenErrorCase& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -1046,5 +1044,177 @@ TEST_F(StorageTest, DescriptorsAreReleased)
 	}
 	EXPECT_EQ(open_descriptors(), before);
 }
+
+// Answers that Be code relies on -------------------------------------------------
+
+// Where a row works: the test's root, holding "file" with "keep" in it, and the home.
+struct Places {
+	std::string root;
+	std::string home;
+
+	std::string In(const std::string& relative) const { return root + "/" + relative; }
+};
+
+struct AnswerCase {
+	const char* name;
+	// The call; what it leaves behind is checked by the row itself.
+	std::function<status_t(const Places&)> call;
+	status_t status;
+};
+
+class StorageAnswers : public StorageTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(StorageAnswers, AsOnBeOS)
+{
+	Put(In("file"), "keep");
+	EXPECT_EQ(GetParam().call(Places{fRoot, fHome}), GetParam().status);
+}
+
+// The path's answer; the path still names /usr.
+status_t append_to_usr(const char* leaf)
+{
+	BPath path("/usr");
+	status_t status = path.Append(leaf);
+	EXPECT_STREQ(path.Path(), "/usr");
+	return status;
+}
+
+// Opening places.In(leaf) with mode, and what the open left there.
+status_t open_leaving(const Places& places, const char* leaf, uint32 mode,
+	bool (*left)(const std::string& path))
+{
+	std::string path = places.In(leaf);
+	status_t status = BFile(path.c_str(), mode).InitCheck();
+	EXPECT_TRUE(left(path)) << "what the open left at " << path;
+	return status;
+}
+
+bool keeps_content(const std::string& path)
+{
+	return Get(path) == "keep";
+}
+
+bool makes_nothing(const std::string& path)
+{
+	return !fs::exists(path);
+}
+
+bool makes_empty_file(const std::string& path)
+{
+	return fs::is_regular_file(path) && fs::file_size(path) == 0;
+}
+
+BEntry failed_entry(const Places& places)
+{
+	BEntry entry(places.In("nodir/leaf").c_str());
+	EXPECT_EQ(entry.InitCheck(), B_ENTRY_NOT_FOUND);
+	return entry;
+}
+
+constexpr uint32 kReadErase = B_READ_ONLY | B_ERASE_FILE;
+
+INSTANTIATE_TEST_SUITE_P(Calls, StorageAnswers,
+	::testing::Values(
+		AnswerCase{"PathAppendNull", [](const Places&) { return append_to_usr(NULL); }, B_OK},
+		AnswerCase{"PathAppendEmpty", [](const Places&) { return append_to_usr(""); }, B_OK},
+		AnswerCase{"PathAssignedNull",
+			[](const Places&) {
+				BPath path("/usr");
+				path = (const char*)NULL;
+				EXPECT_EQ(path.Path(), nullptr);
+				return path.InitCheck();
+			},
+			B_NO_INIT},
+		AnswerCase{"ReadOnlyEraseOnAFile",
+			[](const Places& p) { return open_leaving(p, "file", kReadErase, keeps_content); },
+			B_NOT_ALLOWED},
+		AnswerCase{"ReadOnlyEraseCreateOnAFile",
+			[](const Places& p) {
+				return open_leaving(p, "file", kReadErase | B_CREATE_FILE, keeps_content);
+			},
+			B_NOT_ALLOWED},
+		AnswerCase{"ReadOnlyEraseCreateFailIfExistsOnAFile",
+			[](const Places& p) {
+				return open_leaving(p, "file", kReadErase | B_CREATE_FILE | B_FAIL_IF_EXISTS,
+					keeps_content);
+			},
+			B_FILE_EXISTS},
+		AnswerCase{"ReadOnlyEraseOnAMissingFile",
+			[](const Places& p) { return open_leaving(p, "new", kReadErase, makes_nothing); },
+			B_ENTRY_NOT_FOUND},
+		AnswerCase{"ReadOnlyEraseCreateOnAMissingFile",
+			[](const Places& p) {
+				return open_leaving(p, "new", kReadErase | B_CREATE_FILE, makes_empty_file);
+			},
+			B_OK},
+		AnswerCase{"FindDirectoryNotMadeYet",
+			[](const Places& p) {
+				BPath path;
+				status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false);
+				EXPECT_STREQ(path.Path(), (p.home + "/config/settings").c_str());
+				EXPECT_FALSE(fs::exists(p.home + "/config"));
+				return status;
+			},
+			B_OK},
+		AnswerCase{"EntryGetRefAfterAFailedSetTo",
+			[](const Places& p) {
+				entry_ref ref;
+				return failed_entry(p).GetRef(&ref);
+			},
+			B_NO_INIT},
+		AnswerCase{"EntryGetPathAfterAFailedSetTo",
+			[](const Places& p) {
+				BPath path("/usr");
+				status_t status = failed_entry(p).GetPath(&path);
+				EXPECT_EQ(path.Path(), nullptr);
+				return status;
+			},
+			B_NO_INIT},
+		AnswerCase{"EntryGetParentAfterAFailedSetTo",
+			[](const Places& p) {
+				BEntry parent;
+				return failed_entry(p).GetParent(&parent);
+			},
+			B_NO_INIT},
+		AnswerCase{"EntryGetNameAfterAFailedSetTo",
+			[](const Places& p) {
+				char name[B_FILE_NAME_LENGTH];
+				return failed_entry(p).GetName(name);
+			},
+			B_NO_INIT},
+		AnswerCase{"EntryGetStatAfterAFailedSetTo",
+			[](const Places& p) {
+				struct stat st;
+				return failed_entry(p).GetStat(&st);
+			},
+			B_NO_INIT},
+		AnswerCase{"EntryRemoveAfterAFailedSetTo",
+			[](const Places& p) { return failed_entry(p).Remove(); }, B_NO_INIT},
+		AnswerCase{"EntryRenameAfterAFailedSetTo",
+			[](const Places& p) {
+				status_t status = failed_entry(p).Rename(p.In("renamed").c_str());
+				EXPECT_FALSE(fs::exists(p.In("renamed")));
+				return status;
+			},
+			B_NO_INIT},
+		AnswerCase{"NodeOfTheEmptyName",
+			[](const Places&) { return BNode("").InitCheck(); }, B_ENTRY_NOT_FOUND},
+		AnswerCase{"FilePositionUninitialised",
+			[](const Places&) { return status_t(BFile().Position()); }, B_FILE_ERROR},
+		AnswerCase{"FileSeekUninitialised",
+			[](const Places&) { return status_t(BFile().Seek(0, SEEK_SET)); }, B_FILE_ERROR},
+		AnswerCase{"SymLinkReadLinkUninitialised",
+			[](const Places&) {
+				char buffer[B_PATH_NAME_LENGTH];
+				return status_t(BSymLink().ReadLink(buffer, sizeof(buffer)));
+			},
+			B_FILE_ERROR},
+		AnswerCase{"SymLinkMakeLinkedPathUninitialised",
+			[](const Places&) {
+				BPath path;
+				return status_t(BSymLink().MakeLinkedPath("/usr", &path));
+			},
+			B_FILE_ERROR}),
+	[](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
 } // namespace

@@ -376,18 +376,37 @@ TEST_F(CallTintmarkTest, AFailingToolStillLeavesTheScript)
 	EXPECT_EQ(ScriptLine(), tool_line(colors));
 }
 
-TEST_F(CallTintmarkTest, WithoutABinFolderTheToolRunsAndNothingIsMade)
+// A folder on the script's way not made yet: the config folder is still found, and the
+// script's open fails, silently. The tool runs all the same and no folder is made.
+struct MissingFolder {
+	const char* name;
+	bool HomeLayout::*folder;
+	const char* underConfig;
+};
+
+class CallTintmarkWithoutFolder : public CallTintmarkTest,
+								  public ::testing::WithParamInterface<MissingFolder> {};
+
+TEST_P(CallTintmarkWithoutFolder, TheToolRunsAndNothingIsSaidOrMade)
 {
 	HomeLayout layout;
-	layout.bin = false;
+	layout.*GetParam().folder = false;
 	Start(layout);
 	ApplyColors(default_prefs());
 	EXPECT_EQ(Tools().ToolRuns(), 2u);
-	EXPECT_FALSE(std::filesystem::exists(home->Config() + "/bin"));
 	EXPECT_FALSE(alert_shown());
+	run->Quit();
+	EXPECT_EQ(Tools().ToolRuns(), 3u);
+	EXPECT_FALSE(std::filesystem::exists(home->Config() + GetParam().underConfig));
 }
 
-TEST_F(CallTintmarkTest, WithoutAConfigFolderTheToolRunsBeforeTheAlert)
+INSTANTIATE_TEST_SUITE_P(Folders, CallTintmarkWithoutFolder,
+	::testing::Values(MissingFolder{"Bin", &HomeLayout::bin, "/bin"},
+		MissingFolder{"Config", &HomeLayout::config, ""}),
+	[](const ::testing::TestParamInfo<MissingFolder>& info) { return info.param.name; });
+
+// Something other than a folder in its place is no config folder at all.
+TEST_F(CallTintmarkTest, WithAFileForTheConfigFolderTheToolRunsBeforeTheAlert)
 {
 	HomeLayout layout;
 	layout.configIsFile = true;

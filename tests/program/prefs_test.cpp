@@ -208,6 +208,11 @@ TEST_F(PrefsTest, AFileIsReadWholeOrReportedAndChangesNothing)
 				+ variable_field(B_STRING_TYPE, "NoNul", "text")
 				+ variable_field(B_RAW_TYPE, "EmptyRaw", ""))),
 			true, nullptr},
+		// Nothing reads it, so nothing is lost for it.
+		{"an extra field holding a malformed message",
+			bytes(settings_with(fixed_field(B_RGB_COLOR_TYPE, "InactiveTitleColor", kInactiveTitle)
+				+ variable_field(B_MESSAGE_TYPE, "Extra", "not a flattened message"))),
+			true, nullptr},
 		{"a colour missing", message([](BMessage* m) { m->RemoveName("FrameColor"); }), false,
 			"Invalid settings file."},
 		{"a colour set file read as settings",

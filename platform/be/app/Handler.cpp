@@ -7,6 +7,7 @@
 #include "LooperState.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -243,6 +244,17 @@ const char* BHandler::Name() const
 
 void BHandler::SetNextHandler(BHandler* handler)
 {
+	// The chain runs in its looper's thread under its lock: a handler of another looper, or
+	// of none, would run there without its own looper's lock.
+	const char* refusal = fLooper == NULL ? "the handler is in no looper"
+		: !fLooper->IsLocked() ? "its looper is not locked by the caller"
+		: handler != NULL && handler->Looper() != fLooper ? "the next handler is in another looper"
+		: NULL;
+	if (refusal != NULL) {
+		fprintf(stderr, "BHandler \"%s\": SetNextHandler refused: %s\n",
+			fName != NULL ? fName : "", refusal);
+		return;
+	}
 	fNextHandler = handler;
 }
 
@@ -282,5 +294,8 @@ void BHandler::UnlockLooper()
 void BHandler::SetLooperPrivate(BLooper* looper)
 {
 	fLooper = looper;
+	// A handler that joins a looper passes on to it what it does not handle; one that
+	// leaves has no chain. The looper itself ends its chain.
+	fNextHandler = looper != NULL && looper != this ? looper : NULL;
 	BPrivate::set_handler_looper(fToken, looper != NULL ? looper->Token() : -1);
 }

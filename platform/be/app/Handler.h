@@ -14,6 +14,8 @@ public:
 	BLooper* Looper() const;
 	void SetName(const char* name);
 	const char* Name() const;
+	// Only with this handler's looper locked by the caller, and to a handler of that
+	// looper or NULL; anything else is refused and leaves the chain as it was.
 	virtual void SetNextHandler(BHandler* handler);
 	BHandler* NextHandler() const;
 

@@ -57,11 +57,11 @@ status_t BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 	fMessenger = BMessenger();
 	if (handler == NULL && looper == NULL)
 		return B_OK;
+	// A handler that belongs to no looper cannot be reached.
+	if (handler != NULL && handler->Looper() == NULL)
+		return B_BAD_VALUE;
 	status_t status;
 	BMessenger target(handler, looper, &status);
-	// A handler that belongs to no looper cannot be reached.
-	if (status == B_BAD_HANDLER)
-		return B_BAD_VALUE;
 	if (status == B_OK)
 		fMessenger = target;
 	return status;

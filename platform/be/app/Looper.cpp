@@ -317,7 +317,6 @@ BLooper::~BLooper()
 	for (BHandler* handler : state->handlers) {
 		if (handler != this) {
 			handler->SetLooperPrivate(NULL);
-			handler->SetNextHandler(NULL);
 		}
 	}
 	state->handlers.clear();
@@ -392,7 +391,6 @@ void BLooper::AddHandler(BHandler* handler)
 		return;
 	fState->handlers.push_back(handler);
 	handler->SetLooperPrivate(this);
-	handler->SetNextHandler(this);
 }
 
 bool BLooper::RemoveHandler(BHandler* handler)
@@ -403,7 +401,6 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	if (fState->preferred == handler)
 		fState->preferred = NULL;
 	handler->SetLooperPrivate(NULL);
-	handler->SetNextHandler(NULL);
 	return true;
 }
 

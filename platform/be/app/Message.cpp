@@ -239,7 +239,7 @@ void BMessage::Field::Remove(int32 index)
 		ends[i] -= size;
 }
 
-bool BMessage::Fields::ItemIsSound(type_code type, const uint8* data, size_t size, int depth)
+bool BMessage::Fields::ItemIsSound(type_code type, const uint8* data, size_t size)
 {
 	if (size == 0)
 		return false;
@@ -249,7 +249,7 @@ bool BMessage::Fields::ItemIsSound(type_code type, const uint8* data, size_t siz
 		case B_STRING_TYPE:
 		case B_MIME_STRING_TYPE: return data[size - 1] == 0;
 		case B_REF_TYPE: return ref_item_is_sound(data, size);
-		case B_MESSAGE_TYPE: return NestedIsSound(data, size, depth);
+		case B_MESSAGE_TYPE: return NestedIsSound(data, size);
 		default: return true;
 	}
 }
@@ -412,7 +412,7 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 		if (field->fixedSize && numBytes != ssize_t(field->ItemSize(0)))
 			return B_BAD_VALUE;
 	}
-	if (!Fields::ItemIsSound(type, bytes, size_t(numBytes), 0))
+	if (!Fields::ItemIsSound(type, bytes, size_t(numBytes)))
 		return B_BAD_VALUE;
 	size_t existing = field ? field->data.size() : 0;
 	if (size_t(numBytes) > kMaxFlattenedSize - existing)
@@ -720,7 +720,7 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
 	if (!field->HasIndex(index))
 		return B_BAD_INDEX;
 	if ((field->fixedSize && numBytes != ssize_t(field->ItemSize(index)))
-		|| !Fields::ItemIsSound(type, bytes, size_t(numBytes), 0))
+		|| !Fields::ItemIsSound(type, bytes, size_t(numBytes)))
 		return B_BAD_VALUE;
 	if (size_t(numBytes) > kMaxFlattenedSize - (field->data.size() - field->ItemSize(index)))
 		return B_NO_MEMORY;

@@ -48,11 +48,12 @@ public:
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
 	status_t Flatten(BDataIO* stream, ssize_t* size = NULL) const;
-	// Reading checks the layout (bounds, counts, sizes, nesting), not what the items
-	// hold: an item of an unusual size, a string without its NUL or a name used twice
-	// reads, and the typed lookups below refuse what is not of their type's form.
-	// Anything malformed leaves the message empty (B_BAD_DATA); so does running out of
-	// memory (B_NO_MEMORY). Reads at most size bytes.
+	// Reading checks the layout (bounds, counts, sizes), not what the items hold: an
+	// item of an unusual size, a string without its NUL or a name used twice reads, and
+	// the typed lookups below refuse what is not of their type's form. A nested message
+	// is kept as its flattened bytes, read only when FindMessage asks for it, and
+	// flattened again as it came. Anything malformed leaves the message empty
+	// (B_BAD_DATA); so does running out of memory (B_NO_MEMORY). Reads at most size bytes.
 	status_t Unflatten(const char* buffer, ssize_t size);
 	// Reads one message from the stream's position and stops at its end. A stream's
 	// message is at most 1 MiB: a header that claims more is B_BAD_DATA at once.
@@ -79,8 +80,9 @@ public:
 	status_t RemoveName(const char* name);
 
 	// The typed lookups take an item only of their type's size (a string: ending in
-	// its NUL), else B_BAD_DATA; on any failure they set their out value to 0, NULL
-	// or the origin. FindData gives any item as it is.
+	// its NUL; a message: one that reads), else B_BAD_DATA; on any failure they set their
+	// out value to 0, NULL or the origin (a message: emptied). FindData gives any item as
+	// it is.
 	status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, int32 index, const void** data,
 		ssize_t* numBytes) const;

@@ -34,7 +34,6 @@ constexpr uint32 kMinFlattenedSize = kHeaderSize + 1;
 // Streams are files (settings, colour sets), a few hundred bytes each; one that
 // claims more than this is refused before anything is read for it.
 constexpr uint32 kMaxStreamedSize = 1u << 20;
-constexpr int kMaxDepth = 64;
 constexpr size_t kReadChunk = 64 * 1024;
 
 constexpr size_t kTargetInfoSize = 4;
@@ -237,20 +236,15 @@ status_t BMessage::Fields::Fail(BMessage& message, status_t status)
 	return status;
 }
 
-status_t BMessage::Fields::ParseItems(type_code type, bool fixedSize, uint32 count,
-	const uint8* block, uint32 dataSize, bool swapped, int depth, Field* field)
+status_t BMessage::Fields::ParseItems(bool fixedSize, uint32 count, const uint8* block,
+	uint32 dataSize, bool swapped, Field* field)
 {
 	if (fixedSize) {
 		// Empty items carry nothing to bound their count by: only one is taken.
 		if (dataSize % count != 0 || (dataSize == 0 && count > 1))
 			return B_BAD_DATA;
-		uint32 itemSize = dataSize / count;
-		if (type == B_MESSAGE_TYPE) {
-			for (uint32 i = 0; i < count; i++)
-				if (!NestedIsSound(block + size_t(i) * itemSize, itemSize, depth))
-					return B_BAD_DATA;
-		}
 		if (field) {
+			uint32 itemSize = dataSize / count;
 			field->data.assign(block, block + dataSize);
 			field->ends.resize(count);
 			for (uint32 i = 0; i < count; i++)
@@ -269,8 +263,7 @@ status_t BMessage::Fields::ParseItems(type_code type, bool fixedSize, uint32 cou
 			uint32 itemSize;
 			const uint8* item;
 			if (!items.Get32(&itemSize) || !items.Take(itemSize, &item)
-				|| !items.Skip(padding(itemSize))
-				|| (type == B_MESSAGE_TYPE && !NestedIsSound(item, itemSize, depth)))
+				|| !items.Skip(padding(itemSize)))
 				return B_BAD_DATA;
 			if (field)
 				field->Append(item, itemSize);
@@ -283,18 +276,16 @@ status_t BMessage::Fields::ParseItems(type_code type, bool fixedSize, uint32 cou
 	return B_OK;
 }
 
-bool BMessage::Fields::NestedIsSound(const uint8* data, size_t size, int depth)
+bool BMessage::Fields::NestedIsSound(const uint8* data, size_t size)
 {
-	return Parse(data, size, depth + 1, nullptr, nullptr) == B_OK;
+	return Parse(data, size, nullptr, nullptr) == B_OK;
 }
 
-status_t BMessage::Fields::Parse(const uint8* data, size_t size, int depth, uint32* what,
-	Fields* out)
+status_t BMessage::Fields::Parse(const uint8* data, size_t size, uint32* what, Fields* out)
 {
 	bool swapped;
 	uint32 flattenedSize;
-	if (depth > kMaxDepth || read_header_start(data, size, &swapped, &flattenedSize) != B_OK
-		|| flattenedSize != size)
+	if (read_header_start(data, size, &swapped, &flattenedSize) != B_OK || flattenedSize != size)
 		return B_BAD_DATA;
 	Reader in(data + kHeaderStart, size - kHeaderStart, swapped);
 	uint32 whatCode;
@@ -338,8 +329,8 @@ status_t BMessage::Fields::Parse(const uint8* data, size_t size, int depth, uint
 			field->type = type;
 			field->fixedSize = fieldFlags & kFieldFixed;
 		}
-		status_t status = ParseItems(type, fieldFlags & kFieldFixed, count, block, dataSize,
-			swapped, depth, field);
+		status_t status =
+			ParseItems(fieldFlags & kFieldFixed, count, block, dataSize, swapped, field);
 		if (status != B_OK)
 			return status;
 	}
@@ -408,7 +399,7 @@ status_t BMessage::Unflatten(const char* buffer, ssize_t size)
 		try {
 			Fields parsed;
 			if (status == B_OK)
-				status = Fields::Parse(data, flattenedSize, 0, &parsedWhat, &parsed);
+				status = Fields::Parse(data, flattenedSize, &parsedWhat, &parsed);
 			if (status == B_OK && !parsed.list.empty())
 				kept = std::make_unique<Fields>(std::move(parsed));
 		} catch (const std::bad_alloc&) {

@@ -11,6 +11,11 @@ using BPrivate::MessengerTokens;
 
 namespace {
 
+constexpr int kNestedIndent = 8;
+// Deeper messages than any this system makes are shown as their bytes, so that printing one
+// read from a file stays within the stack.
+constexpr int kMaxShownDepth = 64;
+
 void appendf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendf(std::string* out, const char* format, ...)
 {
@@ -86,7 +91,9 @@ void BMessage::Fields::PrintItem(const Field& field, int32 index, int indent,
 	const uint8* item = field.Item(index);
 	uint32 size = field.ItemSize(index);
 	// An item not of its type's usual form (from a file written elsewhere) shows as bytes.
-	type_code shownAs = ItemIsSound(field.type, item, size, 0) ? field.type : type_code(B_RAW_TYPE);
+	type_code shownAs = ItemIsSound(field.type, item, size) ? field.type : type_code(B_RAW_TYPE);
+	if (field.type == B_MESSAGE_TYPE && shownAs == B_RAW_TYPE)
+		*out += "(malformed message) ";
 	switch (shownAs) {
 		case B_RECT_TYPE: {
 			BRect r = item_value<BRect>(item);
@@ -153,10 +160,12 @@ void BMessage::Fields::PrintItem(const Field& field, int32 index, int indent,
 			break;
 		case B_MESSAGE_TYPE: {
 			BMessage nested;
-			if (nested.Unflatten(reinterpret_cast<const char*>(item), size) == B_OK) {
+			if (indent / kNestedIndent >= kMaxShownDepth)
+				*out += "(too deep to show) ";
+			else if (nested.Unflatten(reinterpret_cast<const char*>(item), size) == B_OK) {
 				out->pop_back();  // the space after "data[i]:"
 				*out += "\n";
-				Print(nested, indent + 8, out);
+				Print(nested, indent + kNestedIndent, out);
 				return;
 			}
 			[[fallthrough]];

@@ -106,9 +106,8 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 	status_t status = B_OK;
 	if (handler != NULL) {
 		int32 looperToken = BPrivate::looper_of_handler(handler->Token());
-		if (looperToken < 0)
-			status = B_BAD_HANDLER;
-		else if (looper != NULL && looper->Token() != looperToken)
+		// In no looper, or not in the one named.
+		if (looperToken < 0 || (looper != NULL && looper->Token() != looperToken))
 			status = B_MISMATCHED_VALUES;
 		else {
 			fLooperToken = looperToken;
@@ -134,7 +133,7 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 	status_t status = B_OK;
 	int32 token = BPrivate::application_token_for(signature);
 	if (signature == NULL)
-		status = B_BAD_VALUE;
+		status = B_BAD_TYPE;
 	else if (team >= 0 && team != getpid())
 		status = B_BAD_TEAM_ID;
 	else if (token < 0)

@@ -146,20 +146,21 @@ struct __attribute__((visibility("hidden"))) BMessage::Fields {
 	// Whether an item is what its type says: the usual size, a string's NUL, a
 	// message that reads. Adding and replacing hold to it, and printing shows other
 	// items as bytes; reading leaves it to the typed lookups.
-	static bool ItemIsSound(type_code type, const uint8* data, size_t size, int depth);
+	static bool ItemIsSound(type_code type, const uint8* data, size_t size);
 
 	// The flattened format.
 	// A failed read leaves the message empty.
 	static status_t Fail(BMessage& message, status_t status);
 	// Checks the layout of one field's data block and, given a field, keeps its items.
-	// Items may have any size; only nested messages are read, for their own layout.
-	static status_t ParseItems(type_code type, bool fixedSize, uint32 count, const uint8* block,
-		uint32 dataSize, bool swapped, int depth, Field* field);
-	// A message inside one at this depth: its own layout, and not too deep.
-	static bool NestedIsSound(const uint8* data, size_t size, int depth);
+	// Items may have any size, and a nested message is kept as its bytes, unread, until
+	// FindMessage asks for it: a broken one in a field nobody reads harms no one.
+	static status_t ParseItems(bool fixedSize, uint32 count, const uint8* block,
+		uint32 dataSize, bool swapped, Field* field);
+	// Whether a nested message's own layout reads, not looking into messages inside it.
+	static bool NestedIsSound(const uint8* data, size_t size);
 	// Parses exactly one flattened message filling all of [data, data + size). Without out
 	// it only checks.
-	static status_t Parse(const uint8* data, size_t size, int depth, uint32* what, Fields* out);
+	static status_t Parse(const uint8* data, size_t size, uint32* what, Fields* out);
 
 	// PrintToStream.
 	static void PrintItem(const Field& field, int32 index, int indent, std::string* out);

@@ -132,7 +132,7 @@ bool BEntry::Exists() const
 status_t BEntry::GetStat(struct stat* st) const
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
 	if (lstat(fLocation->Path().c_str(), st) != 0)
@@ -143,7 +143,7 @@ status_t BEntry::GetStat(struct stat* st) const
 status_t BEntry::set_permissions(mode_t permissions)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	if (chmod(fLocation->Path().c_str(), permissions) != 0)
 		return status_for_errno(errno);
 	return B_OK;
@@ -152,7 +152,7 @@ status_t BEntry::set_permissions(mode_t permissions)
 status_t BEntry::GetRef(entry_ref* ref) const
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	if (ref == NULL)
 		return B_BAD_VALUE;
 	status_t status = ref->set_name(fLocation->name.c_str());
@@ -169,7 +169,7 @@ status_t BEntry::GetPath(BPath* path) const
 		return B_BAD_VALUE;
 	if (fStatus != B_OK) {
 		path->Unset();
-		return fStatus;
+		return B_NO_INIT;
 	}
 	return path->SetTo(fLocation->Path().c_str());
 }
@@ -177,7 +177,7 @@ status_t BEntry::GetPath(BPath* path) const
 status_t BEntry::GetParent(BEntry* entry) const
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	if (entry == NULL)
 		return B_BAD_VALUE;
 	if (fLocation->name == ".")
@@ -189,7 +189,7 @@ status_t BEntry::GetParent(BEntry* entry) const
 status_t BEntry::GetName(char* name) const
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	if (name == NULL)
 		return B_BAD_VALUE;
 	strcpy(name, fLocation->name.c_str());
@@ -199,7 +199,7 @@ status_t BEntry::GetName(char* name) const
 status_t BEntry::Rename(const char* path, bool clobber)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
 	std::string target = path[0] == '/' ? std::string(path) : fLocation->directoryPath + "/" + path;
@@ -217,7 +217,7 @@ status_t BEntry::Rename(const char* path, bool clobber)
 status_t BEntry::Remove()
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	std::string path = fLocation->Path();
 	struct stat st;
 	if (lstat(path.c_str(), &st) != 0)

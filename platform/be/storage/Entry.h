@@ -51,6 +51,7 @@ public:
 	status_t SetTo(const char* path, bool traverse = false);
 	status_t SetTo(const entry_ref* ref, bool traverse = false);
 	void Unset();
+	// Why the last SetTo failed; every other call then gives B_NO_INIT.
 	status_t InitCheck() const;
 
 	bool Exists() const;

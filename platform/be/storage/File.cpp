@@ -30,12 +30,9 @@ status_t flags_for_mode(uint32 openMode, int* flags)
 		if ((openMode & B_FAIL_IF_EXISTS) != 0)
 			*flags |= O_EXCL;
 	}
-	if ((openMode & B_ERASE_FILE) != 0) {
-		// Emptying a file opened only to be read is refused rather than done.
-		if ((openMode & kAccessMask) == B_READ_ONLY)
-			return B_BAD_VALUE;
+	// A file opened only to be read is never emptied (OpenFile).
+	if ((openMode & B_ERASE_FILE) != 0 && (openMode & kAccessMask) != B_READ_ONLY)
 		*flags |= O_TRUNC;
-	}
 	if ((openMode & B_OPEN_AT_END) != 0)
 		*flags |= O_APPEND;
 	return B_OK;
@@ -87,12 +84,30 @@ status_t BFile::OpenFile(Target target, uint32 openMode)
 	status_t status = flags_for_mode(openMode, &flags);
 	if (status != B_OK)
 		return Fail(status);
-	if ((status = Open(target, flags, true)) != B_OK)
+	if ((openMode & B_ERASE_FILE) != 0 && (openMode & kAccessMask) == B_READ_ONLY)
+		status = OpenReadOnlyErasing(target, flags);
+	else
+		status = Open(target, flags, true);
+	if (status != B_OK)
 		return status;
 	fMode = openMode;
 	if ((openMode & B_OPEN_AT_END) != 0 && lseek(Descriptor(), 0, SEEK_END) < 0)
 		return Fail(status_for_errno(errno));
 	return B_OK;
+}
+
+// Emptying a file opened only to be read is not allowed: a file that is there is refused, and
+// one made now has nothing to empty. So the open must tell which of the two it met.
+template <typename Target>
+status_t BFile::OpenReadOnlyErasing(Target target, int flags)
+{
+	if ((flags & O_CREAT) != 0) {
+		status_t status = Open(target, flags | O_EXCL, true);
+		if (status != B_FILE_EXISTS || (flags & O_EXCL) != 0)
+			return status;
+	}
+	status_t status = Open(target, flags & ~(O_CREAT | O_EXCL), true);
+	return status == B_OK ? Fail(B_NOT_ALLOWED) : status;
 }
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode) { return OpenFile(ref, openMode); }
@@ -164,7 +179,7 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 off_t BFile::Seek(off_t position, uint32 seekMode)
 {
 	if (InitCheck() != B_OK)
-		return InitCheck();
+		return B_FILE_ERROR;
 	if (seekMode != SEEK_SET && seekMode != SEEK_CUR && seekMode != SEEK_END)
 		return B_BAD_VALUE;
 	off_t result = lseek(Descriptor(), position, seekMode);
@@ -174,7 +189,7 @@ off_t BFile::Seek(off_t position, uint32 seekMode)
 off_t BFile::Position() const
 {
 	if (InitCheck() != B_OK)
-		return InitCheck();
+		return B_FILE_ERROR;
 	off_t result = lseek(Descriptor(), 0, SEEK_CUR);
 	return result < 0 ? status_for_errno(errno) : result;
 }

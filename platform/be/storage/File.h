@@ -6,8 +6,9 @@
 // A regular file opened for reading and writing with a Be open mode; a directory,
 // FIFO, device or socket is refused at once (InitCheck says why). A file that
 // B_CREATE_FILE makes gets mode 0644 less the umask. B_FAIL_IF_EXISTS only counts
-// together with B_CREATE_FILE. With B_OPEN_AT_END the file starts positioned at
-// its end and every write, WriteAt included, lands there.
+// together with B_CREATE_FILE. B_ERASE_FILE with B_READ_ONLY refuses a file that is
+// there with B_NOT_ALLOWED and empties nothing. With B_OPEN_AT_END the file starts
+// positioned at its end and every write, WriteAt included, lands there.
 class B_EXPORT BFile : public BNode, public BPositionIO {
 public:
 	BFile();
@@ -30,6 +31,7 @@ public:
 	ssize_t Write(const void* buffer, size_t size) override;
 	ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
 	ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
+	// B_FILE_ERROR while no file is open.
 	off_t Seek(off_t position, uint32 seekMode) override;
 	off_t Position() const override;
 	status_t SetSize(off_t size) override;
@@ -38,6 +40,8 @@ public:
 private:
 	template <typename Target>
 	status_t OpenFile(Target target, uint32 openMode);
+	template <typename Target>
+	status_t OpenReadOnlyErasing(Target target, int flags);
 	status_t AccessError() const;
 
 	uint32 fMode;

@@ -88,9 +88,8 @@ status_t find(directory_which which, bool createIt, BPath* path)
 		return S_ISDIR(st.st_mode) ? (status_t)B_OK : (status_t)B_NOT_A_DIRECTORY;
 	if (errno != ENOENT)
 		return status_for_errno(errno);
-	if (!createIt)
-		return B_ENTRY_NOT_FOUND;
-	return make_directories(path->Path());
+	// A folder not made yet is still where it belongs.
+	return createIt ? make_directories(path->Path()) : B_OK;
 }
 
 } // namespace

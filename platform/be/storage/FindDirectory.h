@@ -23,10 +23,11 @@ enum directory_which {
 	B_USER_SOUNDS_DIRECTORY = 3011
 };
 
-// Sets path to the directory asked for. The home directory is $HOME, else the
-// password database's; without it, or without the directory asked for, the call
-// fails with B_ENTRY_NOT_FOUND and leaves path uninitialised, unless createIt
-// asks for the directory (and any missing parents, mode 0755 less the umask) to
-// be made. There is one volume: volume is not looked at.
+// Sets path to the directory asked for, which need not exist yet; createIt makes
+// it (and any missing parents, mode 0755 less the umask). The home directory is
+// $HOME, else the password database's; without it the call fails with
+// B_ENTRY_NOT_FOUND, and with something other than a directory in the way with
+// B_NOT_A_DIRECTORY, leaving path uninitialised. There is one volume: volume is
+// not looked at.
 B_EXPORT status_t find_directory(directory_which which, BPath* path, bool createIt = false,
 	BVolume* volume = NULL);

@@ -47,8 +47,11 @@ status_t BNode::Fail(status_t status)
 status_t BNode::Open(const char* path, int flags, bool regularOnly)
 {
 	Unset();
-	if (path == NULL || path[0] == '\0')
+	if (path == NULL)
 		return Fail(B_BAD_VALUE);
+	// The empty name names no entry.
+	if (path[0] == '\0')
+		return Fail(B_ENTRY_NOT_FOUND);
 	// Opening a FIFO waits for its other end, and a terminal may become ours:
 	// what must be a regular file is opened so that neither happens, and looked at first.
 	int openFlags = flags | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);

@@ -42,8 +42,6 @@ status_t BPath::SetTo(const BEntry* entry)
 {
 	if (entry == NULL)
 		return Fail(B_BAD_VALUE);
-	if (entry->InitCheck() != B_OK)
-		return Fail(entry->InitCheck());
 	return entry->GetPath(this);
 }
 
@@ -79,7 +77,10 @@ status_t BPath::Append(const char* path, bool normalize)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	if (path == NULL || path[0] == '\0' || path[0] == '/')
+	// Nothing to append leaves the path as it is.
+	if (path == NULL || path[0] == '\0')
+		return B_OK;
+	if (path[0] == '/')
 		return Fail(B_BAD_VALUE);
 	std::string base = fPath;
 	return SetTo(base.c_str(), path, normalize);
@@ -125,6 +126,9 @@ BPath& BPath::operator=(const BPath& path) = default;
 
 BPath& BPath::operator=(const char* path)
 {
-	SetTo(path);
+	if (path == NULL)
+		Unset();
+	else
+		SetTo(path);
 	return *this;
 }

@@ -28,7 +28,8 @@ public:
 	status_t SetTo(const char* path, const char* leaf = NULL, bool normalize = false);
 	void Unset();
 
-	// Appends a relative path; on a path that has already failed, returns that failure.
+	// Appends a relative path; NULL or "" leaves the path as it is. On a path that has
+	// already failed, returns that failure.
 	status_t Append(const char* path, bool normalize = false);
 
 	// NULL while the path is not initialised.
@@ -42,6 +43,7 @@ public:
 	bool operator!=(const BPath& path) const;
 	bool operator!=(const char* path) const;
 	BPath& operator=(const BPath& path);
+	// NULL leaves the path uninitialised (B_NO_INIT).
 	BPath& operator=(const char* path);
 
 private:

@@ -42,7 +42,7 @@ status_t BSymLink::Check()
 ssize_t BSymLink::ReadLink(char* buffer, size_t size)
 {
 	if (InitCheck() != B_OK)
-		return InitCheck();
+		return B_FILE_ERROR;
 	if (buffer == NULL || size == 0)
 		return B_BAD_VALUE;
 	// A link's contents are at most a path's length; asked of the node held, not its name.

@@ -19,7 +19,7 @@ public:
 	status_t SetTo(const BEntry* entry);
 
 	// The link's contents as written, NUL-terminated and cut to fit size; returns
-	// their whole length.
+	// their whole length. Both give B_FILE_ERROR while no link is held.
 	ssize_t ReadLink(char* buffer, size_t size);
 	// The path the link leads to: its contents, taken from dirPath (the folder
 	// holding the link) when they are relative. Returns the path's length.

@@ -24,9 +24,14 @@ status_t RecursiveLock::Lock(bigtime_t timeout)
 		if (timeout <= 0)
 			return B_TIMED_OUT;
 		ThreadWait wait(fOwner);
+		fWaiting++;
+		bool woken = true;
 		if (timeout == B_INFINITE_TIMEOUT)
 			fReleased.wait(guard, available);
-		else if (!fReleased.wait_for(guard, std::chrono::microseconds(timeout), available))
+		else
+			woken = fReleased.wait_for(guard, std::chrono::microseconds(timeout), available);
+		fWaiting--;
+		if (!woken)
 			return B_TIMED_OUT;
 	}
 	if (fClosed)
@@ -83,6 +88,12 @@ int32 RecursiveLock::Count() const
 	return fCount;
 }
 
+int32 RecursiveLock::Requests() const
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	return (fOwner >= 0 ? 1 : 0) + fWaiting;
+}
+
 }  // namespace BPrivate
 
 BLocker::BLocker()
@@ -105,6 +116,8 @@ BLocker::BLocker(bool benaphoreStyle)
 
 // Every locker here is as cheap as a benaphore, so the style changes nothing.
 BLocker::BLocker(const char* name, bool)
+	:
+	fLock(std::make_shared<BPrivate::RecursiveLock>())
 {
 	strncpy(fName, name != NULL ? name : "", sizeof(fName) - 1);
 	fName[sizeof(fName) - 1] = '\0';
@@ -112,7 +125,7 @@ BLocker::BLocker(const char* name, bool)
 
 BLocker::~BLocker()
 {
-	fLock.Close();
+	fLock->Close();
 }
 
 status_t BLocker::InitCheck() const
@@ -122,32 +135,41 @@ status_t BLocker::InitCheck() const
 
 bool BLocker::Lock()
 {
-	return fLock.Lock() == B_OK;
+	return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
 }
 
 status_t BLocker::LockWithTimeout(bigtime_t timeout)
 {
-	return fLock.Lock(timeout);
+	// The waiter's own hold on the lock: the locker may be deleted while it waits.
+	const std::shared_ptr<BPrivate::RecursiveLock> lock = fLock;
+	status_t status = lock->Lock(timeout);
+	// Closed: the locker is gone, as a deleted semaphore is.
+	return status == B_BAD_VALUE ? B_BAD_SEM_ID : status;
 }
 
 void BLocker::Unlock()
 {
-	fLock.Unlock();
+	fLock->Unlock();
 }
 
 thread_id BLocker::LockingThread() const
 {
-	return fLock.Owner();
+	return fLock->Owner();
 }
 
 bool BLocker::IsLocked() const
 {
-	return fLock.HeldByCaller();
+	return fLock->HeldByCaller();
 }
 
 int32 BLocker::CountLocks() const
 {
-	return fLock.Count();
+	return fLock->Count();
+}
+
+int32 BLocker::CountLockRequests() const
+{
+	return fLock->Requests();
 }
 
 const char* BLocker::Name() const

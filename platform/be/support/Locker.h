@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 class BLooper;
@@ -30,12 +31,15 @@ public:
 	bool HeldByCaller() const;
 	thread_id Owner() const;
 	int32 Count() const;
+	// The holder, if any, and every thread waiting for the lock.
+	int32 Requests() const;
 
 private:
 	mutable std::mutex fMutex;
 	std::condition_variable fReleased;
 	std::atomic<thread_id> fOwner{-1};  // also read, without fMutex, by the wait graph
 	int32 fCount = 0;
+	int32 fWaiting = 0;
 	bool fClosed = false;
 };
 
@@ -58,6 +62,8 @@ public:
 	// True when the calling thread holds the lock.
 	bool IsLocked() const;
 	int32 CountLocks() const;
+	// The holder and the threads waiting behind it.
+	int32 CountLockRequests() const;
 	const char* Name() const;
 
 private:
@@ -65,7 +71,9 @@ private:
 	BLocker& operator=(const BLocker&) = delete;
 
 	char fName[B_OS_NAME_LENGTH];
-	BPrivate::RecursiveLock fLock;
+	// Shared with the threads waiting in Lock(), so that deleting the locker under them
+	// wakes them with a failure and frees nothing they still use.
+	const std::shared_ptr<BPrivate::RecursiveLock> fLock;
 };
 
 // Holds a locker or a looper for the life of a scope.
