@@ -126,7 +126,7 @@ void dump_icon(const std::string& data)
 	}
 }
 
-void dump(const tmres::Resource& resource)
+void dump(const BPrivate::Resource& resource)
 {
 	printf("%s %d \"%s\", %zu bytes\n", type_name(resource.type).c_str(), int(resource.id),
 		resource.name.c_str(), resource.data.size());
@@ -171,8 +171,8 @@ int main(int argc, char** argv)
 		fprintf(stderr, "usage: rsrcdump EXECUTABLE\n");
 		return 2;
 	}
-	std::vector<tmres::Resource> resources;
-	status_t status = tmres::read_resources(argv[1], &resources);
+	std::vector<BPrivate::Resource> resources;
+	status_t status = BPrivate::read_resources(argv[1], &resources);
 	if (status != B_OK) {
 		fprintf(stderr, "rsrcdump: %s: %s\n", argv[1],
 			status == B_BAD_TYPE ? "not a 64-bit little-endian ELF file"
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
 		return 1;
 	}
 	printf("%s: %zu resources\n", argv[1], resources.size());
-	for (const tmres::Resource& resource : resources)
+	for (const BPrivate::Resource& resource : resources)
 		dump(resource);
 	return 0;
 }

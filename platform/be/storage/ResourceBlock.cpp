@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace tmres {
+namespace BPrivate {
 
 namespace {
 
@@ -190,4 +190,4 @@ status_t read_resources(const char* path, std::vector<Resource>* resources)
 	return unflatten_block(file.substr(offset), resources);
 }
 
-}  // namespace tmres
+}  // namespace BPrivate

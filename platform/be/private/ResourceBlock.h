@@ -1,12 +1,12 @@
 #pragma once
-// The resources carried by an executable: a block appended after its ELF image.
-// The layout is described in README.md beside this file.
+// The resources carried by an executable: a block appended after its ELF image, as BeOS x86
+// executables carried theirs. The layout is described in resources/README.md.
 #include <SupportDefs.h>
 
 #include <string>
 #include <vector>
 
-namespace tmres {
+namespace BPrivate {
 
 struct Resource {
 	type_code type;
@@ -16,19 +16,19 @@ struct Resource {
 };
 
 // The block's bytes for these resources, in this order.
-std::string flatten_block(const std::vector<Resource>& resources);
+B_EXPORT std::string flatten_block(const std::vector<Resource>& resources);
 // The resources of a block; B_BAD_DATA when the bytes are not a whole, sound block.
-status_t unflatten_block(const std::string& block, std::vector<Resource>* resources);
+B_EXPORT status_t unflatten_block(const std::string& block, std::vector<Resource>* resources);
 
 // Where the ELF image in these bytes ends: past its headers, segments and
 // sections. B_BAD_TYPE for anything but a 64-bit little-endian ELF file.
-status_t elf_image_end(const std::string& file, size_t* end);
+B_EXPORT status_t elf_image_end(const std::string& file, size_t* end);
 // Where a block after the image would start: the image's end, 8-aligned.
-size_t block_offset(size_t imageEnd);
+B_EXPORT size_t block_offset(size_t imageEnd);
 
 // Replaces whatever follows the executable's ELF image with a block of these resources.
-status_t attach_resources(const char* path, const std::vector<Resource>& resources);
+B_EXPORT status_t attach_resources(const char* path, const std::vector<Resource>& resources);
 // The resources attached to an executable; none when it carries no block.
-status_t read_resources(const char* path, std::vector<Resource>* resources);
+B_EXPORT status_t read_resources(const char* path, std::vector<Resource>* resources);
 
-}  // namespace tmres
+}  // namespace BPrivate
