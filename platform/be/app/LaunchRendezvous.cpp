@@ -170,8 +170,11 @@ status_t open_launch_folder(int* folder, std::string* path, std::string* why)
 	if (runtime != NULL && runtime[0] == '/' && stat(runtime, &info) == 0
 		&& private_folder_problem(info).empty() && (info.st_mode & 07777) == 0700) {
 		*path = std::string(runtime) + "/tintmark-launch";
-	} else
-		*path = "/tmp/tintmark-launch-" + std::to_string(geteuid());
+	} else {
+		const char* temporary = getenv("TMPDIR");
+		*path = std::string(temporary != NULL && temporary[0] == '/' ? temporary : "/tmp")
+			+ "/tintmark-launch-" + std::to_string(geteuid());
+	}
 	if (mkdir(path->c_str(), 0700) != 0 && errno != EEXIST) {
 		*why = *path + ": " + errno_text(errno);
 		return status_for_errno(errno);
@@ -179,9 +182,9 @@ status_t open_launch_folder(int* folder, std::string* path, std::string* why)
 	int fd = open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 	if (fd < 0) {
 		int error = errno;
-		*why = *path + (error == ENOTDIR || error == ELOOP ? std::string(" is not a folder")
-			: ": " + errno_text(error));
-		return status_for_errno(error);
+		bool notFolder = error == ENOTDIR || error == ELOOP;
+		*why = *path + (notFolder ? std::string(" is not a folder") : ": " + errno_text(error));
+		return notFolder ? B_NOT_ALLOWED : status_for_errno(error);
 	}
 	std::string problem = fstat(fd, &info) == 0 ? private_folder_problem(info)
 		: errno_text(errno);

@@ -18,7 +18,7 @@
 
 namespace BPrivate {
 
-class LaunchRendezvous {
+class B_EXPORT LaunchRendezvous {
 public:
 	// Takes a later start's message in the rendezvous' thread; false when the application
 	// can no longer take it.
@@ -54,8 +54,9 @@ private:
 };
 
 // The folder the copies meet in, opened: $XDG_RUNTIME_DIR/tintmark-launch when the runtime
-// folder is the user's own with mode 0700, else /tmp/tintmark-launch-UID; made when missing,
-// and refused unless it is a folder (not a link) of this user's that nobody else may enter.
+// folder is the user's own with mode 0700, else tintmark-launch-UID in $TMPDIR or /tmp; made
+// when missing, and refused unless it is a folder (not a link) of this user's that nobody
+// else may enter.
 B_EXPORT status_t open_launch_folder(int* folder, std::string* path, std::string* why);
 
 // The launch flags in the running executable's resources (BEOS:APP_FLAGS);
