@@ -13,6 +13,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: key_flood_e2e.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-20}
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/first_start.sh"
 
 program=$build/app/TintmarkGUI
 tool_dir=$build/tools/tintmark
@@ -24,36 +25,11 @@ work=$(mktemp -d /tmp/tm-key-flood-XXXXXX)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 shot=$work/shot.png
 
-key() { xdotool key --clearmodifiers "$@"; }
-take_shot() { import -window root "$shot"; }
 kilobytes() { awk -v field="$1:" '$1 == field { print $2 }' "/proc/$app_pid/status"; }
 
 start_xvfb
-start_program env PATH="$tool_dir:$PATH" "$program"
-app_pid=${started_pids[0]}
-script=$e2e_home/config/bin/SetTintmarkColors.sh
-screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
-	|| fail "no Be screen window"
-eval "$(xdotool getwindowgeometry --shell "$screen_window")"
-
-first_run() { key Escape; [ -s "$script" ]; }
-retry 100 first_run || fail "the first start applied no colours"
-editor_shown() {
-	take_shot \
-		&& [ "$(/usr/bin/convert "$shot" -crop "512x384+$X+$Y" txt:- | grep -ci '#FFCB00')" -gt 0 ]
-}
-retry 100 editor_shown || fail "the editor did not come up"
-
-# The picker opens centred on the pointer, on the empty desktop here; Tab then goes into Red.
-px=600 py=400
-xdotool mousemove --window "$screen_window" "$px" "$py"
-take_shot
-desktop=$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))
-picker_shown() { take_shot && [ "$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))" != "$desktop" ]; }
-key Tab
-key Return
-retry 100 picker_shown || fail "Enter on the Active Tab swatch opened no picker"
-key Tab
+start_editor
+open_active_tab_picker 600 400
 xdotool type --delay 20 12
 key Return
 retry 100 grep -q ' -activetab 0ccb00 ' "$script" || fail "12 typed in Red was not applied"

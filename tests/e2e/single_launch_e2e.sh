@@ -11,6 +11,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: single_launch_e2e.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/first_start.sh"
 
 program=$build/app/TintmarkGUI
 tool_dir=$build/tools/tintmark
@@ -24,43 +25,18 @@ cover_pid=
 trap '[ -z "$cover_pid" ] || kill "$cover_pid" 2>/dev/null; e2e_cleanup; rm -rf "$work"' EXIT
 shot=$work/shot.png
 
-key() { xdotool key --clearmodifiers "$@"; }
-take_shot() { import -window root "$shot"; }
-option() { sed -n "s/.* -$1 \([0-9a-f]*\) .*/\1/p" "$script"; }
-script_says() { [ -f "$script" ] && [ "$(option "$1")" = "$2" ]; }
 running() { kill -0 "$app_pid" 2>/dev/null; }
 # The top-level X windows from the bottom of the stack to its top.
 stack() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | tac; }
 topmost_of() { stack | grep -E "^($1|$2)$" | tail -n 1; }
 
 start_xvfb
-start_program env PATH="$tool_dir:$PATH" "$program"
-app_pid=${started_pids[0]}
-script=$e2e_home/config/bin/SetTintmarkColors.sh
+start_editor
 settings=$e2e_home/config/settings/TintmarkGUI_Settings
-screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
-	|| fail "no Be screen window"
-screen_window=$(printf '0x%x' "$screen_window")
-eval "$(xdotool getwindowgeometry --shell "$screen_window")"
-
-first_run() { key Escape; script_says activetab ffcb00; }
-retry 100 first_run || fail "the first start did not apply the defaults"
-editor_shown() {
-	take_shot \
-		&& [ "$(/usr/bin/convert "$shot" -crop "512x384+$X+$Y" txt:- | grep -ci '#FFCB00')" -gt 0 ]
-}
-retry 100 editor_shown || fail "the editor did not come up"
 
 # 64 in the Active Tab's Red, then Apply (the editor at the screen's top left).
 px=600 py=400
-xdotool mousemove --window "$screen_window" "$px" "$py"
-take_shot
-desktop=$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))
-picker_shown() { take_shot && [ "$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))" != "$desktop" ]; }
-key Tab
-key Return
-retry 100 picker_shown || fail "Enter on the Active Tab swatch opened no picker"
-key Tab
+open_active_tab_picker "$px" "$py"
 xdotool type --delay 20 64
 key Return
 retry 100 script_says activetab 40cb00 || fail "64 typed in Red did not give the Active Tab 40cb00"

@@ -270,8 +270,9 @@ TEST_F(Rendezvous, APeerOfAnotherUserIsNotHeard)
 		char bytes[256];
 		uint32 size = uint32(message.FlattenedSize());
 		message.Flatten(bytes, sizeof(bytes));
-		(void)!write(fd, &size, sizeof(size));
-		(void)!write(fd, bytes, size);
+		// Heard or not, it may be cut off: no SIGPIPE.
+		(void)!send(fd, &size, sizeof(size), MSG_NOSIGNAL);
+		(void)!send(fd, bytes, size, MSG_NOSIGNAL);
 		char answer;
 		// Closed unanswered (reset, as what it sent was never read).
 		_exit(read(fd, &answer, 1) <= 0 ? 0 : 4);
