@@ -1,6 +1,12 @@
 # Shared by the end-to-end scripts that type into a picker: the built program's first start on
 # an Xvfb screen, and its Active Tab picker opened from the keyboard. Source it after xvfb.sh,
-# with build, program, tool_dir and shot set.
+# with build set; set shot before calling what follows.
+
+program=$build/app/TintmarkGUI
+tool_dir=$build/tools/tintmark
+for f in "$program" "$tool_dir/Tintmark"; do
+	[ -x "$f" ] || fail "$f is not built"
+done
 
 key() { xdotool key --clearmodifiers "$@"; }
 take_shot() { import -window root "$shot"; }
@@ -42,4 +48,13 @@ open_active_tab_picker() {
 	key Return
 	retry 100 picker_shown || fail "Enter on the Active Tab swatch opened no picker"
 	key Tab
+}
+
+# expect_end WHAT: the program ends within a minute of WHAT, with status 0.
+expect_end() {
+	gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+	retry 600 gone || fail "$1 did not end the program"
+	local status=0
+	wait "$app_pid" || status=$?
+	[ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
 }

@@ -15,12 +15,6 @@ seconds=${2:-20}
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/first_start.sh"
 
-program=$build/app/TintmarkGUI
-tool_dir=$build/tools/tintmark
-for f in "$program" "$tool_dir/Tintmark"; do
-	[ -x "$f" ] || fail "$f is not built"
-done
-
 work=$(mktemp -d /tmp/tm-key-flood-XXXXXX)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 shot=$work/shot.png
@@ -55,9 +49,5 @@ echo "keys typed: $keys in $elapsed s ($(echo "$keys / $elapsed" | bc) a second)
 	|| fail "the program grew by $(((peak_kb - start_kb) / 1024)) MB under the flood"
 
 kill -TERM "$app_pid"
-gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-retry 600 gone || fail "SIGTERM did not end the program"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_end "SIGTERM"
 echo "2 passed, 0 failed"

@@ -13,12 +13,6 @@ build=$(cd "${1:?usage: picker_keys_e2e.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/first_start.sh"
 
-program=$build/app/TintmarkGUI
-tool_dir=$build/tools/tintmark
-for f in "$program" "$tool_dir/Tintmark"; do
-	[ -x "$f" ] || fail "$f is not built"
-done
-
 work=$(mktemp -d /tmp/tm-picker-keys-XXXXXX)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 shot=$work/shot.png
@@ -42,9 +36,5 @@ retry 100 script_says activetab 40cb00 || fail "64 typed in Red did not give the
 
 # Alt+Q ends the program.
 key alt+q
-gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-retry 100 gone || fail "the program did not end"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_end "Alt+Q"
 echo "1 passed, 0 failed"

@@ -13,12 +13,8 @@ build=$(cd "${1:?usage: single_launch_e2e.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/first_start.sh"
 
-program=$build/app/TintmarkGUI
-tool_dir=$build/tools/tintmark
 msgdump=$build/tools/msgdump/msgdump
-for f in "$program" "$tool_dir/Tintmark" "$msgdump"; do
-	[ -x "$f" ] || fail "$f is not built"
-done
+[ -x "$msgdump" ] || fail "$msgdump is not built"
 
 work=$(mktemp -d /tmp/tm-single-launch-XXXXXX)
 cover_pid=
@@ -65,11 +61,7 @@ script_says activetab 40cb00 || fail "the second start changed the colours"
 
 # Alt+Q, typed where the cover was, reaches the first copy, which ends keeping what it applied.
 key alt+q
-gone() { ! running; }
-retry 100 gone || fail "the program did not end"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_end "Alt+Q"
 script_says activetab 40cb00 || fail "the colour script lost the applied colour: $(cat "$script")"
 "$msgdump" "$settings" >"$work/settings.txt" || fail "no settings were written"
 grep -q 'ActiveTabColor.*r:64, g:203, b:0,' "$work/settings.txt" \
