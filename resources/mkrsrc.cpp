@@ -2,6 +2,7 @@
 //   mkrsrc EXECUTABLE
 // Run again on the same file, it replaces the block it attached before.
 #include <Message.h>
+#include <Roster.h>
 #include <TypeConstants.h>
 
 #include <cstdio>
@@ -14,9 +15,6 @@
 #include "VersionInfo.h"
 
 namespace {
-
-// BEOS:APP_FLAGS: single launch, neither a background application nor argv-only.
-const uint32 kSingleLaunch = 0x0;
 
 std::string text_data(const char* text)
 {
@@ -61,16 +59,16 @@ int main(int argc, char** argv)
 		fprintf(stderr, "usage: mkrsrc EXECUTABLE\n");
 		return 2;
 	}
-	std::vector<tmres::Resource> resources = {
+	std::vector<BPrivate::Resource> resources = {
 		{B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG", text_data("application/TintmarkGUI")},
-		{'APPF', 1, "BEOS:APP_FLAGS", uint32_data(kSingleLaunch)},
+		{'APPF', 1, "BEOS:APP_FLAGS", uint32_data(B_SINGLE_LAUNCH)},
 		{B_MESSAGE_TYPE, 1, "BEOS:FILE_TYPES", file_types()},
 		{'APPV', 1, "BEOS:APP_VERSION", app_version()},
 		{B_MIME_STRING_TYPE, 1, "BEOS:TYPE", text_data("application/x-vnd.Be-elfexecutable")},
 		{'ICON', 101, "BEOS:L:STD_ICON", tmres::draw_icon(32)},
 		{'MICN', 101, "BEOS:M:STD_ICON", tmres::draw_icon(16)},
 	};
-	status_t status = tmres::attach_resources(argv[1], resources);
+	status_t status = BPrivate::attach_resources(argv[1], resources);
 	if (status != B_OK) {
 		fprintf(stderr, "mkrsrc: cannot attach the resources to %s (error %d)\n", argv[1],
 			int(status));

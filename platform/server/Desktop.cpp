@@ -191,10 +191,12 @@ void Desktop::Run()
 		fHost->WaitUntilPresented();
 
 		BRegion presented;
+		bool raise;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
 				return;
+			raise = std::exchange(fRaisePending, false);
 			for (QueuedInput& input : fQueuedInput) {
 				events.push_back(input.event);
 				done.push_back(std::move(input.pending));
@@ -214,6 +216,8 @@ void Desktop::Run()
 		// Only this thread changes the screen's pixels, so they can be read without the lock.
 		if (presented.CountRects() > 0)
 			fHost->Present(presented);
+		if (raise)
+			fHost->Raise();
 		FlushOutbox();
 		fComposited.notify_all();
 	}
@@ -622,6 +626,18 @@ void Desktop::ActivateWindow(int32 id, bool active)
 		else if (fActive == window)
 			Activate(nullptr);
 	}
+	FlushOutbox();
+}
+
+void Desktop::BringToFront()
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		ActivateFront();
+		fRaisePending = true;
+	}
+	uint64 one = 1;
+	(void)!write(fWakeFd, &one, sizeof(one));
 	FlushOutbox();
 }
 

@@ -58,6 +58,7 @@ public:
 	void SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,
 		float maxHeight) override;
 	void ActivateWindow(int32 id, bool active) override;
+	void BringToFront() override;
 	bool IsFront(int32 id) override;
 	void ContentChanged(int32 id, const BRegion& changed) override;
 	void StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo) override;
@@ -159,6 +160,7 @@ private:
 	int fWakeFd = -1;
 	bool fRunning = false;
 	bool fStopping = false;
+	bool fRaisePending = false;  // the host is to show the screen in front, in the loop
 	std::thread fThread;
 };
 

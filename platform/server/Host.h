@@ -44,6 +44,8 @@ public:
 	// Returns once what was presented last has been taken, so that the pixels may change
 	// again. The desktop calls it without its lock.
 	virtual void WaitUntilPresented() {}
+	// Shows the screen above the windows of other programs, where there are any.
+	virtual void Raise() {}
 };
 
 }  // namespace BPrivate

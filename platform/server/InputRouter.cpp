@@ -279,12 +279,21 @@ void InputRouter::Released(uint32, bigtime_t when)
 
 void InputRouter::Key(const InputEvent& event)
 {
+	const bool down = event.kind == InputEvent::KEY_DOWN;
+	int32 repeats = 0;
+	if (event.key >= 0 && size_t(event.key) < fKeyPresses.size()) {
+		int32& presses = fKeyPresses[event.key];
+		presses = down ? presses + 1 : 0;
+		repeats = down ? presses - 1 : 0;
+	}
 	ServerWindow* window = fDesktop.fActive;
 	if (window == nullptr)
 		return;
-	BMessage message(event.kind == InputEvent::KEY_DOWN ? B_KEY_DOWN : B_KEY_UP);
+	BMessage message(down ? B_KEY_DOWN : B_KEY_UP);
 	message.AddInt64(field::kWhen, event.when);
 	message.AddInt32(field::kKey, event.key);
+	if (repeats > 0)
+		message.AddInt32(field::kKeyRepeat, repeats);
 	message.AddInt32(field::kModifiers, (int32)event.modifiers);
 	message.AddInt32(field::kRawChar, event.rawChar);
 	for (char byte : event.bytes)

@@ -9,6 +9,8 @@
 
 #include "Host.h"
 
+#include <array>
+
 namespace BPrivate {
 
 class Desktop;
@@ -54,6 +56,8 @@ private:
 	uint32 fLastClickButtons = 0;
 	int32 fClicks = 0;
 	int32 fTabPressed = 0;  // the window whose tab the last press hit
+	// Presses of each key since it went down, so that a held key's repeats are marked.
+	std::array<int32, 128> fKeyPresses{};
 };
 
 }  // namespace BPrivate

@@ -11,13 +11,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: picker_keys_e2e.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/xvfb.sh"
-. "$(dirname "$0")/editor_keys.sh"
-
-program=$build/app/TintmarkGUI
-tool_dir=$build/tools/tintmark
-for f in "$program" "$tool_dir/Tintmark"; do
-	[ -x "$f" ] || fail "$f is not built"
-done
+. "$(dirname "$0")/first_start.sh"
 
 work=$(mktemp -d /tmp/tm-picker-keys-XXXXXX)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
@@ -31,31 +25,16 @@ show_on_failure() {
 	fi
 }
 
-# option NAME: the value of an option on the colour script's command line.
-option() { sed -n "s/.* -$1 \([0-9a-f]*\) .*/\1/p" "$script"; }
-script_says() { [ -f "$script" ] && [ "$(option "$1")" = "$2" ]; }
-
 start_xvfb
-start_program env PATH="$tool_dir:$PATH" "$program"
-app_pid=${started_pids[0]}
-script=$e2e_home/config/bin/SetTintmarkColors.sh
-screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
-	|| fail "no Be screen window"
-eval "$(xdotool getwindowgeometry --shell "$screen_window")"
-
 # First start: no settings yet, so an alert comes first; Escape dismisses it, and the
-# defaults are applied.
-first_run() { key Escape; script_says activetab ffcb00; }
-retry 100 first_run || fail "the first start did not apply the defaults"
-retry 100 editor_shown || fail "the editor did not come up"
-set_active_tab_red 64
+# defaults are applied. The picker opens on the empty desktop.
+start_editor
+open_active_tab_picker 600 400
+xdotool type --delay 20 64
+key Return
 retry 100 script_says activetab 40cb00 || fail "64 typed in Red did not give the Active Tab 40cb00"
 
 # Alt+Q ends the program.
 key alt+q
-gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-retry 100 gone || fail "the program did not end"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_end "Alt+Q"
 echo "1 passed, 0 failed"

@@ -20,11 +20,10 @@ set -euo pipefail
 build=$(cd "${1:?usage: quit_e2e.sh BUILD_DIR CASE}" && pwd)
 which=${2:?usage: quit_e2e.sh BUILD_DIR CASE}
 . "$(dirname "$0")/xvfb.sh"
-. "$(dirname "$0")/editor_keys.sh"
+. "$(dirname "$0")/first_start.sh"
 
-program=$build/app/TintmarkGUI
 msgdump=$build/tools/msgdump/msgdump
-for f in "$program" "$msgdump"; do
+for f in "$msgdump"; do
 	[ -x "$f" ] || fail "$f is not built"
 done
 case $which in
@@ -86,7 +85,9 @@ eval "$(xdotool getwindowgeometry --shell "$screen_window")"
 first_run() { key Escape; ran activetab ffcb00; }
 retry 100 first_run || fail "the first start did not apply the defaults"
 retry 100 editor_shown || fail "the editor did not come up"
-set_active_tab_red 64
+open_active_tab_picker 600 400
+xdotool type --delay 20 64
+key Return
 retry 100 ran activetab 40cb00 || fail "64 typed in Red ran no tool with the Active Tab 40cb00"
 changed_runs=$(runs)
 

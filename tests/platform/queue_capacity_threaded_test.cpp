@@ -1,17 +1,20 @@
 // A looper's queue has a capacity: senders wait for room, with the Be timeouts, except where
 // no one could make room (a looper posting to itself, a thread holding the looper's lock, two
-// loopers sending to each other); the window server's delivery never waits and merges mouse
-// moves into a full queue.
+// loopers sending to each other); the window server's delivery never waits, merges mouse
+// moves into a full queue and thins the input of a window that cannot keep up.
 #include <Activity.h>
 #include <AppDefs.h>
 #include <EventDelivery.h>
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <ServerProtocol.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -260,6 +263,166 @@ TEST(QueueCapacity, TheServerNeverWaitsAndMergesMovesIntoAFullQueue)
 		{B_MOUSE_DOWN, 3}, {B_MOUSE_MOVED, 7}, {B_MOUSE_UP, 8}, {B_KEY_DOWN, 9}, {B_KEY_UP, 10},
 		{B_MOUSE_MOVED, 12}};
 	EXPECT_EQ(looper->Received(), expected);
+	quit(looper);
+}
+
+// What the server sends in the cases below: a message numbered n, with a key and its repeats
+// or the buttons held after it. kOverflow stands for as many other messages from the server
+// as a queue takes past its capacity before it thins the input.
+constexpr uint32 kOverflow = 'over';
+struct ServerSend {
+	uint32 what;
+	int32 n = 0;
+	int32 keyOrButtons = 0;
+	int32 repeats = 0;
+};
+
+void deliver(HeldLooper* looper, const ServerSend& send)
+{
+	if (send.what == kOverflow) {
+		for (int32 i = 0; i < BPrivate::kServerOverflow; i++) {
+			BMessage tick(kTick);
+			tick.AddInt32("n", 10000 + i);
+			ASSERT_EQ(BPrivate::deliver_event(BMessenger(looper), tick), B_OK);
+		}
+		return;
+	}
+	BMessage message(send.what);
+	message.AddInt32("n", send.n);
+	if (send.what == B_KEY_DOWN || send.what == B_KEY_UP)
+		message.AddInt32(BPrivate::field::kKey, send.keyOrButtons);
+	if (send.repeats > 0)
+		message.AddInt32(BPrivate::field::kKeyRepeat, send.repeats);
+	if (send.what == B_MOUSE_DOWN || send.what == B_MOUSE_UP)
+		message.AddInt32(BPrivate::field::kButtons, send.keyOrButtons);
+	ASSERT_EQ(BPrivate::deliver_event(BMessenger(looper), message), B_OK);
+}
+
+// The numbers of what the looper got from the server, the overflow left out.
+std::vector<int32> served_numbers(HeldLooper* looper)
+{
+	std::vector<int32> numbers;
+	for (const auto& [what, n] : looper->Received()) {
+		if (what != kTick)
+			numbers.push_back(n);
+	}
+	return numbers;
+}
+
+struct ThinningCase {
+	const char* name;
+	std::vector<ServerSend> sent;
+	std::vector<int32> served;
+};
+
+void PrintTo(const ThinningCase& thinning, std::ostream* out)
+{
+	*out << thinning.name;
+}
+
+class QueueThinning : public ::testing::TestWithParam<ThinningCase> {};
+
+TEST_P(QueueThinning, AWindowThatCannotKeepUpLosesTheNewestInputWholeAndInOrder)
+{
+	HeldLooper* looper = new HeldLooper;
+	looper->StartFull();
+	for (const ServerSend& send : GetParam().sent)
+		deliver(looper, send);
+	looper->Release();
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
+	EXPECT_EQ(served_numbers(looper), GetParam().served);
+	quit(looper);
+}
+
+const ServerSend kOver{kOverflow};
+
+INSTANTIATE_TEST_SUITE_P(QueueCapacity, QueueThinning, ::testing::Values(
+	ThinningCase{"HeldKeyRepeatsGoPressAndReleaseStay",
+		{{B_KEY_DOWN, 1, 5}, {B_KEY_DOWN, 2, 5, 1}, {B_KEY_DOWN, 3, 5, 2}, {B_KEY_UP, 4, 5}},
+		{1, 4}},
+	ThinningCase{"PastTheOverflowANewKeyGoesWithItsRelease",
+		{{B_KEY_DOWN, 1, 5}, kOver, {B_KEY_DOWN, 2, 6}, {B_KEY_DOWN, 3, 6, 1}, {B_KEY_UP, 4, 5},
+			{B_KEY_UP, 5, 6}, {B_KEY_DOWN, 6, 6}, {B_KEY_UP, 7, 6}},
+		{1, 4}},
+	ThinningCase{"PastTheOverflowANewClickGoesWholeTheMovesMerge",
+		{kOver, {B_MOUSE_DOWN, 1, 1}, {B_MOUSE_MOVED, 2}, {B_MOUSE_DOWN, 3, 3},
+			{B_MOUSE_UP, 4, 2}, {B_MOUSE_UP, 5, 0}, {B_MOUSE_MOVED, 6}},
+		{6}},
+	ThinningCase{"AButtonHeldBeforeTheOverflowGoesOnToItsRelease",
+		{{B_MOUSE_DOWN, 1, 1}, kOver, {B_MOUSE_DOWN, 2, 3}, {B_MOUSE_UP, 3, 2},
+			{B_MOUSE_UP, 4, 0}, {B_MOUSE_DOWN, 5, 1}, {B_MOUSE_UP, 6, 0}},
+		{1, 2, 3, 4}},
+	ThinningCase{"AWindowStateTakesThePlaceOfTheLastOfItsKind",
+		{{B_WINDOW_ACTIVATED, 1}, {B_MOUSE_MOVED, 2}, {B_WINDOW_ACTIVATED, 3}, {B_MOUSE_MOVED, 4},
+			{B_WINDOW_RESIZED, 5}, {B_WINDOW_ACTIVATED, 6}, {B_WINDOW_RESIZED, 7}},
+		{6, 4, 7}}),
+	[](const ::testing::TestParamInfo<ThinningCase>& info) { return info.param.name; });
+
+// Typing, clicking and moving far faster than the window serves: the queue stays bounded, and
+// what is served is in order, every key press with its release, the pointer's newest position
+// last.
+TEST(QueueCapacity, AFloodOfInputFromTheServerKeepsTheQueueBounded)
+{
+	struct Served {
+		uint32 what;
+		int32 n;
+		int32 key;
+	};
+	std::mutex mutex;
+	std::vector<Served> served;
+	HeldLooper* looper = new HeldLooper;
+	looper->onMessage = [&](BMessage* message) {
+		if (message->what == kTick)
+			return;
+		Served each{message->what, -1, -1};
+		message->FindInt32("n", &each.n);
+		message->FindInt32(BPrivate::field::kKey, &each.key);
+		std::lock_guard<std::mutex> guard(mutex);
+		served.push_back(each);
+	};
+	looper->StartFull();
+	constexpr int32 kRounds = 20000;
+	int32 n = 0;
+	for (int32 round = 0; round < kRounds; round++) {
+		int32 key = round % 40;
+		deliver(looper, {B_KEY_DOWN, ++n, key});
+		deliver(looper, {B_KEY_DOWN, ++n, key, 1});
+		deliver(looper, {B_MOUSE_MOVED, ++n});
+		deliver(looper, {B_KEY_UP, ++n, key});
+		if (round % 3 == 0) {
+			deliver(looper, {B_MOUSE_DOWN, ++n, 1});
+			deliver(looper, {B_MOUSE_UP, ++n, 0});
+		}
+		deliver(looper, {B_MOUSE_MOVED, ++n});
+	}
+	looper->Release();
+	ASSERT_TRUE(BPrivate::wait_until_idle(kWaitLimitMicros));
+	std::lock_guard<std::mutex> guard(mutex);
+	EXPECT_LE(served.size(), size_t(kCapacity + BPrivate::kServerOverflow + 2));
+	EXPECT_TRUE(std::is_sorted(served.begin(), served.end(),
+		[](const Served& a, const Served& b) { return a.n < b.n; }));
+	std::map<int32, int32> keysDown;
+	int32 buttonsDown = 0;
+	for (const Served& each : served) {
+		if (each.what == B_KEY_DOWN) {
+			EXPECT_EQ(keysDown[each.key]++, 0) << "key " << each.key << " pressed twice";
+		}
+		if (each.what == B_KEY_UP) {
+			EXPECT_EQ(keysDown[each.key]--, 1) << "key " << each.key << " released unpressed";
+		}
+		if (each.what == B_MOUSE_DOWN) {
+			EXPECT_EQ(buttonsDown++, 0) << "a press without the release before it";
+		}
+		if (each.what == B_MOUSE_UP) {
+			EXPECT_EQ(buttonsDown--, 1) << "a release without its press";
+		}
+	}
+	for (const auto& [key, down] : keysDown)
+		EXPECT_EQ(down, 0) << "key " << key << " left down";
+	EXPECT_EQ(buttonsDown, 0);
+	ASSERT_FALSE(served.empty());
+	EXPECT_EQ(served.back().what, uint32(B_MOUSE_MOVED));
+	EXPECT_EQ(served.back().n, n);
 	quit(looper);
 }
 

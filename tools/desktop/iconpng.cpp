@@ -76,13 +76,13 @@ int main(int argc, char** argv)
 		fprintf(stderr, "usage: iconpng EXECUTABLE 32|16 OUTPUT.png\n");
 		return 2;
 	}
-	std::vector<tmres::Resource> resources;
-	if (tmres::read_resources(argv[1], &resources) != B_OK) {
+	std::vector<BPrivate::Resource> resources;
+	if (BPrivate::read_resources(argv[1], &resources) != B_OK) {
 		fprintf(stderr, "iconpng: %s: no readable resources\n", argv[1]);
 		return 1;
 	}
 	const type_code type = size == 32 ? 'ICON' : 'MICN';
-	for (const tmres::Resource& resource : resources) {
+	for (const BPrivate::Resource& resource : resources) {
 		if (resource.type != type || resource.data.size() != size_t(size) * size)
 			continue;
 		if (!write_png(argv[3], size, rgba_pixels(resource.data))) {

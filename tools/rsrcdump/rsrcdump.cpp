@@ -130,7 +130,7 @@ void dump_icon(const std::string& data)
 	}
 }
 
-void dump(const tmres::Resource& resource)
+void dump(const BPrivate::Resource& resource)
 {
 	printf("%s %d \"%s\", %zu bytes\n", type_name(resource.type).c_str(), int(resource.id),
 		resource.name.c_str(), resource.data.size());
@@ -178,15 +178,15 @@ int main(int argc, char** argv)
 	std::string executable;
 	if (!tmtool::read_input("rsrcdump", argv[1], kMaxExecutableSize, &executable))
 		return 1;
-	std::vector<tmres::Resource> resources;
-	status_t status = tmres::resources_of(executable, &resources);
+	std::vector<BPrivate::Resource> resources;
+	status_t status = BPrivate::resources_of(executable, &resources);
 	if (status != B_OK) {
 		fprintf(stderr, "rsrcdump: %s: %s\n", argv[1],
 			status == B_BAD_TYPE ? "not a 64-bit little-endian ELF file" : "damaged resources");
 		return 1;
 	}
 	printf("%s: %zu resources\n", argv[1], resources.size());
-	for (const tmres::Resource& resource : resources)
+	for (const BPrivate::Resource& resource : resources)
 		dump(resource);
 	return 0;
 }

@@ -8,17 +8,22 @@
 
 #include <Activity.h>
 #include <DisplayLink.h>
+#include <EventDelivery.h>
 #include <Message.h>
 #include <OS.h>
+#include <Roster.h>
 
 #include "HandlerRegistry.h"
+#include "LaunchRendezvous.h"
 #include "LooperState.h"
 #include "QuitRequest.h"
+#include "ServerLink.h"
 #include "ThreadFailure.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -161,6 +166,34 @@ void quit_running_loopers()
 	}
 }
 
+// A single- or exclusive-launch application that runs already takes this start's message and
+// comes to the front, and this start ends, as on BeOS. Otherwise this copy becomes the one
+// that later starts reach.
+void join_running_copy(const char* signature, BMessenger application,
+	std::unique_ptr<BPrivate::LaunchRendezvous>* rendezvous)
+{
+	if ((BPrivate::own_launch_flags() & B_LAUNCH_MASK) == B_MULTIPLE_LAUNCH)
+		return;
+	auto takeLaterStart = [application](BMessage* message) {
+		std::shared_ptr<BPrivate::ServerLink> server = BPrivate::ServerLink::Current();
+		if (server != nullptr)
+			server->BringToFront();
+		return BPrivate::deliver_event(application, *message) == B_OK;
+	};
+	std::string why;
+	status_t status = BPrivate::LaunchRendezvous::Join(signature, BPrivate::own_launch_message(),
+		takeLaterStart, rendezvous, &why);
+	if (status == B_ALREADY_RUNNING)
+		exit(0);
+	if (status == B_TIMED_OUT) {
+		fprintf(stderr, "%s: %s\n", signature, why.c_str());
+		exit(1);
+	}
+	if (status != B_OK)
+		fprintf(stderr, "%s: started again, as no running copy can be found: %s\n", signature,
+			why.c_str());
+}
+
 }  // namespace
 
 struct BApplication::AppState {
@@ -170,6 +203,7 @@ struct BApplication::AppState {
 	bool ran = false;
 	std::atomic<bool> launching{true};
 	std::unique_ptr<SignalRelay> signals;
+	std::unique_ptr<BPrivate::LaunchRendezvous> rendezvous;
 };
 
 BApplication::BApplication(const char* signature)
@@ -196,6 +230,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 		be_app = this;
 		be_app_messenger = BMessenger(this);
 		BPrivate::set_application(Token(), signature);
+		join_running_copy(signature, be_app_messenger, &fAppState->rendezvous);
 		// The hook has said why on standard error.
 		if (BPrivate::connect_display() != B_OK)
 			exit(1);
@@ -207,6 +242,8 @@ BApplication::BApplication(const char* signature, status_t* error)
 BApplication::~BApplication()
 {
 	if (fAppState->isBeApp) {
+		// A start waiting for this copy's end runs once the settings are written.
+		fAppState->rendezvous.reset();
 		quit_running_loopers();
 		fAppState->signals.reset();
 		BPrivate::disconnect_display();
@@ -250,6 +287,8 @@ thread_id BApplication::Run()
 		stoppedOn = state->Serve();
 		state->lock.Unlock();
 	}
+	if (fAppState->rendezvous != nullptr)
+		fAppState->rendezvous->StopTaking();
 	quit_running_loopers();
 	state->port.Close();
 	return self;

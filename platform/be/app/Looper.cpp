@@ -16,6 +16,7 @@
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
+#include "ServerProtocol.h"
 #include "ThreadPriority.h"
 #include "WaitGraph.h"
 
@@ -88,23 +89,101 @@ void Port::Append(BMessage* message)
 
 status_t Port::PushWithoutWaiting(BMessage* message)
 {
-	std::deque<Entry> merged;
+	std::deque<Entry> superseded;
+	Admission admission = Admission::APPEND;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		if (!fOpen)
 			return B_BAD_PORT_ID;
-		if (message != NULL && message->what == B_MOUSE_MOVED && Full()) {
-			while (!fQueue.empty() && fQueue.back().message != NULL
-				&& fQueue.back().message->what == B_MOUSE_MOVED) {
-				merged.push_back(std::move(fQueue.back()));
-				fQueue.pop_back();
+		if (message != NULL)
+			admission = Admit(message, &superseded);
+		if (admission == Admission::APPEND)
+			Append(message);
+		else if (admission == Admission::DROP)
+			superseded.push_back({message, Activity()});
+	}
+	if (admission == Admission::APPEND)
+		fSignals->arrived.notify_one();
+	Delete(superseded);
+	return B_OK;
+}
+
+Port::Admission Port::Admit(BMessage* message, std::deque<Entry>* superseded)
+{
+	const bool overflowing =
+		fCapacity > 0 && fQueue.size() >= size_t(fCapacity + kServerOverflow);
+	if (Full()) {
+		const uint32 what = message->what;
+		auto isKind = [what](const Entry& entry) {
+			return entry.message != NULL && entry.message->what == what;
+		};
+		switch (what) {
+			case B_MOUSE_MOVED:
+				while (!fQueue.empty() && isKind(fQueue.back())) {
+					superseded->push_back(std::move(fQueue.back()));
+					fQueue.pop_back();
+				}
+				return Admission::APPEND;
+			case B_WINDOW_MOVED:
+			case B_WINDOW_RESIZED:
+			case B_WINDOW_ACTIVATED: {
+				// In place, so that the moves around it never pile up behind it.
+				auto past = std::make_reverse_iterator(fQueue.begin() + fCapacity);
+				auto last = std::find_if(fQueue.rbegin(), past, isKind);
+				if (last == past)
+					return Admission::APPEND;
+				superseded->push_back({last->message, Activity()});
+				last->message = message;
+				return Admission::IN_PLACE;
 			}
 		}
-		Append(message);
 	}
-	fSignals->arrived.notify_one();
-	Delete(merged);
-	return B_OK;
+	bool admitted = AdmitKey(*message, overflowing) && AdmitButtons(*message, overflowing);
+	return admitted ? Admission::APPEND : Admission::DROP;
+}
+
+bool Port::AdmitKey(const BMessage& message, bool overflowing)
+{
+	if (message.what != B_KEY_DOWN && message.what != B_KEY_UP)
+		return true;
+	int32 key = -1;
+	message.FindInt32(field::kKey, &key);
+	if (key < 0 || size_t(key) >= fDroppedKeys.size())
+		return true;
+	if (fDroppedKeys.test(key)) {
+		if (message.what == B_KEY_UP)
+			fDroppedKeys.reset(key);
+		return false;
+	}
+	if (message.what == B_KEY_UP)
+		return true;
+	int32 repeats = 0;
+	message.FindInt32(field::kKeyRepeat, &repeats);
+	// A repeat goes alone: the key's press and release went in.
+	if (repeats > 0 && Full())
+		return false;
+	if (overflowing)
+		fDroppedKeys.set(key);
+	return !overflowing;
+}
+
+bool Port::AdmitButtons(const BMessage& message, bool overflowing)
+{
+	if (message.what != B_MOUSE_DOWN && message.what != B_MOUSE_UP)
+		return true;
+	int32 buttons = 0;
+	message.FindInt32(field::kButtons, &buttons);
+	if (fDroppingClick) {
+		if (message.what == B_MOUSE_UP && buttons == 0)
+			fDroppingClick = false;
+		return false;
+	}
+	if (message.what == B_MOUSE_DOWN && overflowing && fButtonsHeld == 0) {
+		fDroppingClick = true;
+		return false;
+	}
+	fButtonsHeld = buttons;
+	return true;
 }
 
 bool Port::WaitForMessage(bigtime_t timeout)

@@ -2,12 +2,14 @@
 // What a looper shares with the threads that address it. Held by shared_ptr, so a
 // messenger or a thread waiting for the lock can still reach it after the looper died.
 #include <Activity.h>
+#include <EventDelivery.h>
 #include <Locker.h>
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
 
 #include <atomic>
+#include <bitset>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -43,8 +45,8 @@ public:
 	// (timeout 0) or B_TIMED_OUT when none came, B_BAD_PORT_ID once closed. On failure the
 	// message is left to the caller.
 	status_t Push(BMessage* message, bigtime_t timeout = B_INFINITE_TIMEOUT);
-	// Takes the message at once, over the capacity if need be; in a full queue a B_MOUSE_MOVED
-	// takes the place of the moves right before it, so a busy window gets the newest position.
+	// Takes the message at once, over the capacity if need be, thinning the input of a full
+	// queue as deliver_event says (EventDelivery.h). A dropped message still returns B_OK.
 	status_t PushWithoutWaiting(BMessage* message);
 	// Waits until a message is queued; false on timeout. A message stays queued (and
 	// visible to Contains) until it is taken.
@@ -70,6 +72,12 @@ private:
 	};
 
 	bool Full() const { return fCapacity > 0 && fQueue.size() >= size_t(fCapacity); }
+	// With the mutex held: what becomes of the window server's message; what it supersedes
+	// is moved to superseded.
+	enum class Admission { APPEND, IN_PLACE, DROP };
+	Admission Admit(BMessage* message, std::deque<Entry>* superseded);
+	bool AdmitKey(const BMessage& message, bool overflowing);
+	bool AdmitButtons(const BMessage& message, bool overflowing);
 	// With the mutex held: B_OK once the message may go in.
 	status_t WaitForRoom(std::unique_lock<std::mutex>& guard, bigtime_t timeout);
 	void Append(BMessage* message);
@@ -82,6 +90,10 @@ private:
 	std::atomic<thread_id> fReader{-1};
 	const int32 fCapacity;
 	const bool fCountsActivity;
+	// What Admit dropped and must drop the rest of: the keys whose press went, and a click.
+	std::bitset<128> fDroppedKeys;
+	bool fDroppingClick = false;
+	int32 fButtonsHeld = 0;  // as the last press or release that went in left them
 };
 
 struct LooperState {

@@ -264,6 +264,22 @@ void X11Host::AttachFrame()
 		fImage->bytes_per_line / 4);
 }
 
+void X11Host::Raise()
+{
+	XRaiseWindow(fDisplay, fWindow);
+	// A window manager decides itself what is in front; it is asked as a pager would.
+	XEvent event{};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = fWindow;
+	event.xclient.message_type = XInternAtom(fDisplay, "_NET_ACTIVE_WINDOW", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = 2;
+	event.xclient.data.l[1] = CurrentTime;
+	XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False,
+		SubstructureRedirectMask | SubstructureNotifyMask, &event);
+	XFlush(fDisplay);
+}
+
 int X11Host::FileDescriptor() const
 {
 	return fConnection->Lost() || fWindowDestroyed ? -1 : ConnectionNumber(fDisplay);

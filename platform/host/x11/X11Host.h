@@ -32,6 +32,7 @@ public:
 	// With shared memory the X server reads the image after the put returns; it says so
 	// with a completion event.
 	void WaitUntilPresented() override;
+	void Raise() override;
 
 private:
 	X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height);

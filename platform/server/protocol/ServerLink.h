@@ -57,6 +57,9 @@ public:
 	virtual void SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,
 		float maxHeight) = 0;
 	virtual void ActivateWindow(int32 id, bool active) = 0;
+	// The application comes to the front, as when the user starts it again: its front
+	// window is activated, and the host shows the screen above other programs' windows.
+	virtual void BringToFront() = 0;
 	virtual bool IsFront(int32 id) = 0;
 	// The window has drawn this part of its content (window coordinates).
 	virtual void ContentChanged(int32 id, const BRegion& changed) = 0;

@@ -22,6 +22,8 @@ inline constexpr const char* kKey = "key";
 inline constexpr const char* kRawChar = "raw_char";
 inline constexpr const char* kByte = "byte";
 inline constexpr const char* kBytes = "bytes";
+// A key press repeated while the key is held: how many times so far.
+inline constexpr const char* kKeyRepeat = "be:key_repeat";
 // The message dragged over a window, beside a pointer move.
 inline constexpr const char* kDragMessage = "be:drag_message";
 // Window messages.

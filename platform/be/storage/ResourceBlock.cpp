@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace tmres {
+namespace BPrivate {
 
 namespace {
 
@@ -198,4 +198,4 @@ status_t resources_of(const std::string& executable, std::vector<Resource>* reso
 	return unflatten_block(executable.substr(offset), resources);
 }
 
-}  // namespace tmres
+}  // namespace BPrivate
