@@ -16,8 +16,9 @@ DEB_PACKAGES := debhelper dpkg-dev
 # The package's own tests need the test set, unless told not to run them.
 DEB_NOCHECK := $(filter nocheck,$(DEB_BUILD_OPTIONS) $(DEB_BUILD_PROFILES))
 FUZZ_SECONDS ?= 30
-# What `make run` starts: the program and the decoration tool, with the platform's libraries.
-RUN_TARGETS := TintmarkGUI Tintmark
+# What `make run` starts: the program and the decoration tool, with the platform's libraries,
+# and msgdump, which prints the settings file the program leaves.
+RUN_TARGETS := TintmarkGUI Tintmark msgdump
 # The checking builds stop on any warning. `make build` and `make run` keep the build
 # folder's setting (off in a fresh clone, on once `make test` has used the folder).
 CHECKING := -DWARNINGS_AS_ERRORS=ON
