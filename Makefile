@@ -68,7 +68,7 @@ build: deps
 
 # Quiet: the build's output goes to a log, shown only when the build fails.
 run: deps
-	@echo "Building TintmarkGUI, Tintmark and the platform libraries in $(BUILD)/"
+	@echo "Building TintmarkGUI, Tintmark, msgdump and the platform libraries in $(BUILD)/"
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_ONLY) >/dev/null
 	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) >$(BUILD)/run-build.log 2>&1 \
 		|| { tail -n 40 $(BUILD)/run-build.log; echo "The build failed: $(BUILD)/run-build.log"; \

@@ -19,8 +19,10 @@ looked_for=$(grep -i '^\(gtest\|gmock\|benchmark\)' "$work/build/CMakeCache.txt"
 tests=$(ctest --test-dir "$work/build" -N | sed -n 's/^Total Tests: //p')
 [ "$tests" = 0 ] || fail "the configure without tests registered $tests tests"
 
+# A make of its own: not a sub-make of one that runs the suite (make test, a package build).
 makefile_set() {
-	make -s -C "$src" --no-print-directory --eval "print-set: ; @echo \$($1)" print-set | tr ' ' '\n'
+	env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$src" --no-print-directory \
+		--eval "print-set: ; @echo \$($1)" print-set | tr ' ' '\n'
 }
 makefile_set BUILD_PACKAGES >"$work/build-set"
 makefile_set TEST_PACKAGES >"$work/test-set"
