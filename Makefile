@@ -4,14 +4,17 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build
 # The build set: what `make build`, `make run` and `make install` need (the fonts are the
-# screen's). The test set on top: what `make test` needs. The package's tools for `make deb`.
-# debian/control declares the same names (tests/install/packages_test.sh checks).
+# screen's). The test set: what the plain suite needs on top, in `make test` and in the
+# package's build. The checking set: what the rest of `make test` needs on top (sanitizers,
+# fuzzing, benchmarks). The package's tools for `make deb`. debian/control declares the same
+# names (tests/install/packages_test.sh checks).
 # "a|b": whichever of the two this release has (see tools/install-packages.sh).
 BUILD_PACKAGES := cmake make g++ pkg-config libfreetype-dev libfontconfig-dev libx11-dev \
 	libxext-dev libpng-dev fonts-dejavu-core
-TEST_PACKAGES := clang 'libclang-rt-dev|libclang-common-14-dev' libgtest-dev libgmock-dev \
-	libbenchmark-dev libxtst-dev libxdamage-dev xvfb xauth xdotool imagemagick x11-utils \
+TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils \
 	desktop-file-utils groff-base appstream
+CHECK_PACKAGES := clang 'libclang-rt-dev|libclang-common-14-dev' libbenchmark-dev libxtst-dev \
+	libxdamage-dev xauth
 DEB_PACKAGES := debhelper dpkg-dev
 # The package's own tests need the test set, unless told not to run them.
 DEB_NOCHECK := $(filter nocheck,$(DEB_BUILD_OPTIONS) $(DEB_BUILD_PROFILES))
@@ -52,7 +55,7 @@ deps:
 	$(call install_packages,$(BUILD_PACKAGES))
 
 test-deps:
-	$(call install_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(call install_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(CHECK_PACKAGES))
 
 deb-deps:
 	$(call install_packages,$(BUILD_PACKAGES) $(DEB_PACKAGES) $(if $(DEB_NOCHECK),,$(TEST_PACKAGES)))

@@ -3,7 +3,7 @@
 # configure without the tests (-DBUILD_TESTING=OFF) looks for no test tool and registers no
 # test, and debian/control declares what the Makefile installs: its build dependencies from
 # the Makefile's build set (or the package tools), those of its tests (<!nocheck>) from the
-# build and test sets, and every name of the build set but the compiler's.
+# build and test sets, and every name of the build and test sets but the compiler's.
 set -euo pipefail
 src=$(cd "${1:?usage: packages_test.sh SOURCE_DIR}" && pwd)
 
@@ -51,6 +51,10 @@ while read -r name; do
 	cut -d' ' -f1 "$work/control" | grep -qxF "$name" \
 		|| fail "the Makefile's build set has $name, which debian/control does not declare"
 done <"$work/build-set"
+while read -r name; do
+	grep -qxF "$name nocheck" "$work/control" \
+		|| fail "the Makefile's test set has $name, which debian/control does not declare for its tests"
+done <"$work/test-set"
 
 if [ "$failures" -gt 0 ]; then
 	exit 1
