@@ -15,7 +15,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils \
 	desktop-file-utils groff-base appstream
 CHECK_PACKAGES := clang 'libclang-rt-dev|libclang-common-14-dev' libbenchmark-dev libxtst-dev \
 	libxdamage-dev xauth
-DEB_PACKAGES := debhelper dpkg-dev
+DEB_PACKAGES := build-essential debhelper dpkg-dev
 # The package's own tests need the test set, unless told not to run them.
 DEB_NOCHECK := $(filter nocheck,$(DEB_BUILD_OPTIONS) $(DEB_BUILD_PROFILES))
 FUZZ_SECONDS ?= 30
