@@ -32,7 +32,7 @@ CHECKING := -DWARNINGS_AS_ERRORS=ON
 # Root in another user's tree (sudo make install) builds as that user, so that the build
 # folder stays theirs.
 TREE_OWNER := $(shell stat -c %U . 2>/dev/null)
-AS_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out root,$(TREE_OWNER))),runuser -u $(TREE_OWNER) --)
+AS_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out root,$(TREE_OWNER))),runuser -u $(TREE_OWNER) -- env)
 # A build folder that is new gets no tests unless a test target makes it: the build set alone
 # must do for `make build`, `make run` and `make install`.
 BUILD_ONLY = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
@@ -49,6 +49,7 @@ all: build
 define install_packages
 	@$(AS_OWNER) mkdir -p $(BUILD)
 	@tools/install-packages.sh $(BUILD)/packages.log $(1)
+	@$(if $(AS_OWNER),[ ! -e $(BUILD)/packages.log ] || chown $(TREE_OWNER): $(BUILD)/packages.log)
 endef
 
 deps:
