@@ -83,8 +83,15 @@ grep -qx 'Exec=/usr/bin/tintmarkgui' "$entry" || fail "the entry does not start 
 grep -qx 'Icon=tintmarkgui' "$entry" || fail "the entry names another icon: $(grep Icon "$entry")"
 grep -qx 'StartupWMClass=TintmarkGUI' "$entry" \
 	|| fail "the entry's window class is not the program's: $(grep StartupWMClass "$entry")"
-appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 \
-	|| fail "appstreamcli validate: $(cat "$work/metainfo.log")"
+# A build told no web page (TMGUI_HOMEPAGE) names none, which AppStream 1.0 warns of; that
+# warning alone is let through then.
+if ! appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1; then
+	faults=$(grep '^[EW]:' "$work/metainfo.log" | grep -v ':~: url-homepage-missing$' || true)
+	if [ -n "$faults" ] || grep -q '<url type="homepage">' "$metainfo" \
+		|| ! grep -q ':~: url-homepage-missing$' "$work/metainfo.log"; then
+		fail "appstreamcli validate: $(cat "$work/metainfo.log")"
+	fi
+fi
 grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" \
 	|| fail "the metainfo does not launch the installed entry"
 
