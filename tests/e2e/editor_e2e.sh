@@ -100,6 +100,13 @@ screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 
 # The Be screen, as WxH+X+Y on the X screen: the picture for the docs is cut to it.
 eval "$(xdotool getwindowgeometry --shell "$screen_window")"
 screen_area=${WIDTH}x${HEIGHT}+${X}+${Y}
+# Whose window it is: the class the desktop entry's StartupWMClass names, this process
+# and this host.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../tools/desktop/tintmarkgui.desktop.in")
+owner=$(xprop -id "$screen_window" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
+[ "$owner" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"
+_NET_WM_PID(CARDINAL) = $app_pid
+WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] || fail "the screen's owner properties: $owner"
 
 # First start: no settings yet, so an alert comes first; Escape dismisses it, and only
 # then are the colours applied.

@@ -5,6 +5,7 @@
 #include "KeyMap.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <sys/ipc.h>
@@ -13,9 +14,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,6 +123,32 @@ void AppendUtf8(std::string* out, uint32 code)
 	}
 }
 
+// Whose window this is, for window managers and desktops: WM_CLASS, instance and class
+// both the executable's name (what a desktop entry's StartupWMClass names), the host
+// and the process.
+void SetOwnerProperties(Display* display, Window window)
+{
+	char path[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	std::string name = length > 0 ? std::string(path, length) : program_invocation_short_name;
+	name.erase(0, name.rfind('/') + 1);
+	XClassHint classHint = {name.data(), name.data()};
+	XSetClassHint(display, window, &classHint);
+
+	char host[HOST_NAME_MAX + 1] = {};
+	char* hosts[] = {host};
+	XTextProperty hostProperty;
+	if (gethostname(host, sizeof(host) - 1) == 0
+		&& XStringListToTextProperty(hosts, 1, &hostProperty) != 0) {
+		XSetWMClientMachine(display, window, &hostProperty);
+		XFree(hostProperty.value);
+		// A process id names a process only on its own host.
+		long pid = getpid();
+		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False),
+			XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+	}
+}
+
 }  // namespace
 
 std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
@@ -157,6 +186,7 @@ void X11Host::Prepare()
 			fHeight, 0, BlackPixel(display, screen), BlackPixel(display, screen));
 		fConnection->SetOwnWindow(fWindow);
 		XStoreName(display, fWindow, "Be screen");
+		SetOwnerProperties(display, fWindow);
 		XSizeHints* hints = XAllocSizeHints();
 		hints->flags = PMinSize | PMaxSize;
 		hints->min_width = hints->max_width = fWidth;
