@@ -1,27 +1,25 @@
 #pragma once
 // What a driver of the screen asks of the server, the headless host's test driver alone:
 // input from outside the server thread, waiting until what is pending is handled or a
-// condition holds, and what the screen shows.
+// condition holds, and a look at what the screen shows, under the desktop's lock.
 #include <GraphicsDefs.h>
 
-#include "Decorator.h"
 #include "Host.h"
-#include "WindowList.h"
+#include "PixelBuffer.h"
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace BPrivate {
 
-struct WindowSnapshot {
-	int32 id;
-	std::string title;
-	DecorLayout layout;
-	bool active;
-	bool shown;  // on the screen
-	bool minimized;
+class WindowStack;
+
+// The screen as it is while the desktop's lock is held: good only during the call it is
+// handed to.
+struct ScreenView {
+	const PixelBuffer* pixels;  // null until the screen has first been composited
+	const WindowStack& stack;
+	uint64 compositeCount;      // since the screen started
 };
 
 class DriverLink {
@@ -40,11 +38,10 @@ public:
 	// Waits until condition holds, checking it after each composite; false on timeout.
 	virtual bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout) = 0;
 
-	virtual rgb_color Pixel(int32 x, int32 y) = 0;
-	virtual status_t SavePng(const char* path) = 0;
-	virtual uint64 CompositeCount() = 0;
-	virtual std::vector<WindowSnapshot> Windows() = 0;  // front to back
-	virtual WindowList ListedWindows() = 0;
+	enum class Pixels { ANY, COMPOSED };
+	// Calls look with the screen under the desktop's lock; with COMPOSED, once the first
+	// composite is done (or the screen has stopped, its pixels then null).
+	virtual void Inspect(Pixels pixels, const std::function<void(const ScreenView&)>& look) = 0;
 };
 
 }  // namespace BPrivate

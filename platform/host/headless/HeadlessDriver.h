@@ -41,7 +41,6 @@ B_EXPORT bool wait_for(const std::function<bool()>& condition, bigtime_t timeout
 
 B_EXPORT BPoint pointer();
 B_EXPORT rgb_color pixel(int32 x, int32 y);
-B_EXPORT status_t save_png(const char* path);
 // How many times the screen has been composited since it started.
 B_EXPORT uint64 composite_count();
 // The whole screen is composited again, as if every window had changed.
