@@ -17,7 +17,6 @@
 #include "InputRouter.h"
 #include "RefreshChannel.h"
 #include "Typeface.h"
-#include "ServerProtocol.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -148,11 +147,6 @@ BRect Desktop::ZoomRoom() const
 	room.top += Decorator::TabHeight() + border;
 	room.bottom -= border;
 	return room;
-}
-
-bool ServerLink::CanMinimize(window_feel feel)
-{
-	return WindowList::Names(feel);
 }
 
 void Desktop::Run()

@@ -5,7 +5,7 @@
 #include <Message.h>
 
 #include "DragState.h"
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 #include "WindowStack.h"
 
 #include <cmath>
@@ -64,17 +64,16 @@ ServerWindow* InputRouter::ContentWindowAt(BPoint where)
 
 void InputRouter::PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks)
 {
-	BMessage message(what);
-	message.AddInt64(field::kWhen, when);
-	message.AddPoint(field::kWhere, fPointer - window->layout.content.LeftTop());
-	message.AddPoint(field::kScreenWhere, fPointer);
-	message.AddInt32(field::kButtons, (int32)fButtons);
-	message.AddInt32(field::kModifiers, (int32)fModifiers);
-	if (what == B_MOUSE_DOWN)
-		message.AddInt32(field::kClicks, clicks);
-	if (what == B_MOUSE_MOVED && fDrag.Active())
-		message.AddMessage(field::kDragMessage, fDrag.Message());
-	fChanges.Post(window->messenger, std::move(message));
+	MouseEvent event;
+	event.what = what;
+	event.when = when;
+	event.where = fPointer - window->layout.content.LeftTop();
+	event.screenWhere = fPointer;
+	event.buttons = fButtons;
+	event.modifiers = fModifiers;
+	event.clicks = clicks;
+	event.dragged = fDrag.Message();
+	fChanges.Post(window->messenger, event.Encode());
 }
 
 void InputRouter::DragTo(BPoint where)
@@ -302,15 +301,14 @@ void InputRouter::Key(const InputEvent& event)
 	ServerWindow* window = fStack.Active();
 	if (window == nullptr)
 		return;
-	BMessage message(event.kind == InputEvent::KEY_DOWN ? B_KEY_DOWN : B_KEY_UP);
-	message.AddInt64(field::kWhen, event.when);
-	message.AddInt32(field::kKey, event.key);
-	message.AddInt32(field::kModifiers, (int32)event.modifiers);
-	message.AddInt32(field::kRawChar, event.rawChar);
-	for (char byte : event.bytes)
-		message.AddInt8(field::kByte, (int8)byte);
-	message.AddString(field::kBytes, event.bytes.c_str());
-	fChanges.Post(window->messenger, std::move(message));
+	KeyEvent key;
+	key.what = event.kind == InputEvent::KEY_DOWN ? B_KEY_DOWN : B_KEY_UP;
+	key.when = event.when;
+	key.key = event.key;
+	key.modifiers = event.modifiers;
+	key.rawChar = event.rawChar;
+	key.bytes = event.bytes;
+	fChanges.Post(window->messenger, key.Encode());
 }
 
 }  // namespace BPrivate

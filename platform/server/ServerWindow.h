@@ -6,6 +6,7 @@
 
 #include "Decorator.h"
 #include "ServerLink.h"
+#include "WindowRules.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <AppDefs.h>
 
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 
 #include <algorithm>
 
@@ -93,17 +93,17 @@ void WindowStack::MoveResize(ServerWindow* window, BRect frame, bool notify)
 	if (!notify)
 		return;
 	if (frame.LeftTop() != old.LeftTop()) {
-		BMessage moved(B_WINDOW_MOVED);
-		moved.AddInt64(field::kWhen, system_time());
-		moved.AddPoint(field::kWhere, frame.LeftTop());
-		fChanges.Post(window->messenger, std::move(moved));
+		MovedEvent moved;
+		moved.when = system_time();
+		moved.where = frame.LeftTop();
+		fChanges.Post(window->messenger, moved.Encode());
 	}
 	if (frame.Width() != old.Width() || frame.Height() != old.Height()) {
-		BMessage resized(B_WINDOW_RESIZED);
-		resized.AddInt64(field::kWhen, system_time());
-		resized.AddFloat(field::kWidth, frame.Width());
-		resized.AddFloat(field::kHeight, frame.Height());
-		fChanges.Post(window->messenger, std::move(resized));
+		ResizedEvent resized;
+		resized.when = system_time();
+		resized.width = frame.Width();
+		resized.height = frame.Height();
+		fChanges.Post(window->messenger, resized.Encode());
 	}
 }
 
@@ -164,25 +164,18 @@ void WindowStack::Activate(ServerWindow* window)
 	ServerWindow* old = fActive;
 	fActive = window;
 	if (old != nullptr) {
-		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool(field::kActive, false);
-		fChanges.Post(old->messenger, std::move(message));
+		fChanges.Post(old->messenger, ActivationEvent{false}.Encode());
 		InvalidateWindow(old);
 	}
 	if (window != nullptr) {
-		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool(field::kActive, true);
-		fChanges.Post(window->messenger, std::move(message));
+		fChanges.Post(window->messenger, ActivationEvent{true}.Encode());
 		InvalidateWindow(window);
 	}
 }
 
 void WindowStack::PostMinimize(const ServerWindow* window, bool minimize)
 {
-	BMessage message(B_MINIMIZE);
-	message.AddInt64(field::kWhen, system_time());
-	message.AddBool(field::kMinimize, minimize);
-	fChanges.Post(window->messenger, std::move(message));
+	fChanges.Post(window->messenger, MinimizeEvent{system_time(), minimize}.Encode());
 }
 
 void WindowStack::PutOnScreen(ServerWindow* window)
@@ -199,9 +192,7 @@ void WindowStack::TakeOffScreen(ServerWindow* window)
 	InvalidateWindow(window);
 	fOrder.erase(std::find(fOrder.begin(), fOrder.end(), window));
 	if (fActive == window) {
-		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool(field::kActive, false);
-		fChanges.Post(window->messenger, std::move(message));
+		fChanges.Post(window->messenger, ActivationEvent{false}.Encode());
 		fActive = nullptr;
 		ActivateFront();
 	}
