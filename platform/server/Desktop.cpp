@@ -30,35 +30,6 @@
 
 namespace BPrivate {
 
-namespace {
-
-std::mutex sCurrentLock;
-std::shared_ptr<Desktop> sCurrent;
-
-}  // namespace
-
-std::shared_ptr<Desktop> Desktop::Current()
-{
-	std::lock_guard<std::mutex> lock(sCurrentLock);
-	return sCurrent;
-}
-
-std::shared_ptr<ServerLink> ServerLink::Current()
-{
-	return Desktop::Current();
-}
-
-std::shared_ptr<DriverLink> DriverLink::Current()
-{
-	return Desktop::Current();
-}
-
-void Desktop::SetCurrent(std::shared_ptr<Desktop> desktop)
-{
-	std::lock_guard<std::mutex> lock(sCurrentLock);
-	sCurrent = std::move(desktop);
-}
-
 Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	:
 	fHost(std::move(host)),
@@ -345,14 +316,36 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
 	}
 }
 
-void Desktop::Inspect(Pixels pixels, const std::function<void(const ScreenView&)>& look)
+ScreenSnapshot Desktop::Snapshot()
+{
+	auto window = [](const ServerWindow& window, bool active) {
+		const DecorLayout& layout = window.layout;
+		return WindowSnapshot{window.title, layout.content, layout.Bounds(), layout.tab,
+			layout.closeBox, layout.zoomBox, active, !window.OnScreen(), window.minimized};
+	};
+	ScreenSnapshot snapshot;
+	std::lock_guard<std::mutex> lock(fLock);
+	for (const ServerWindow* shown : fStack.Order())
+		snapshot.windows.push_back(window(*shown, shown == fStack.Active()));
+	for (const auto& [id, other] : fStack.All()) {
+		if (!other->OnScreen())
+			snapshot.windows.push_back(window(*other, false));
+	}
+	snapshot.windowListFrame = fStack.List().Frame();
+	for (const WindowList::Row& row : fStack.List().Rows())
+		snapshot.windowList.push_back({row.title, row.frame, row.minimized});
+	snapshot.pointer = fRouter->Pointer();
+	snapshot.compositeCount = fCompositeCount;
+	return snapshot;
+}
+
+void Desktop::ReadPixels(const std::function<void(const PixelBuffer* pixels)>& read)
 {
 	std::unique_lock<std::mutex> lock(fLock);
 	// The screen's pixels are set up in the server's thread, and show the desktop only once
 	// the first round has composited them.
-	if (pixels == Pixels::COMPOSED)
-		fComposited.wait(lock, [&] { return fCompositeCount > 0 || !fRunning; });
-	look({fCompositeCount > 0 ? fScreen : nullptr, fStack, fCompositeCount});
+	fComposited.wait(lock, [&] { return fCompositeCount > 0 || !fRunning; });
+	read(fCompositeCount > 0 ? fScreen : nullptr);
 }
 
 }  // namespace BPrivate

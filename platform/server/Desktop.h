@@ -35,9 +35,6 @@ class RefreshListener;
 // The kits reach it as their ServerLink, the headless driver as its DriverLink.
 class Desktop final : public ServerLink, public DriverLink, private ScreenChanges {
 public:
-	static std::shared_ptr<Desktop> Current();
-	static void SetCurrent(std::shared_ptr<Desktop> desktop);
-
 	Desktop(std::unique_ptr<Host> host, int32 width, int32 height);
 	~Desktop() override;
 	void Start();
@@ -70,7 +67,8 @@ public:
 	void Sync() override;
 	void InvalidateScreen() override;
 	bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout) override;
-	void Inspect(Pixels pixels, const std::function<void(const ScreenView&)>& look) override;
+	ScreenSnapshot Snapshot() override;
+	void ReadPixels(const std::function<void(const PixelBuffer* pixels)>& read) override;
 
 private:
 	void SetUpScreen();

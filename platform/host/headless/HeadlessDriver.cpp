@@ -6,7 +6,6 @@
 #include "DriverLink.h"
 #include "HeadlessHost.h"
 #include "KeyMap.h"
-#include "ServerLink.h"
 
 #include <mutex>
 
@@ -68,10 +67,8 @@ void clear_request()
 
 BPoint pointer()
 {
-	BPoint where;
-	if (std::shared_ptr<ServerLink> server = ServerLink::Current())
-		server->GetPointer(&where, nullptr);
-	return where;
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
+	return desktop ? desktop->Snapshot().pointer : BPoint();
 }
 
 void hold_modifiers(uint32 modifiers)

@@ -6,6 +6,8 @@
 #include <Rect.h>
 #include <SupportDefs.h>
 
+#include "DriverLink.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,28 +48,16 @@ B_EXPORT uint64 composite_count();
 // The whole screen is composited again, as if every window had changed.
 B_EXPORT void invalidate_screen();
 
-struct B_EXPORT window_info {
-	std::string title;
-	BRect frame;            // content, screen coordinates
-	BRect decorated_frame;  // with border and tab
-	BRect tab;              // empty for windows without a tab
-	BRect close_box;        // empty without one
-	BRect zoom_box;         // empty without one
-	bool active;
-	bool hidden;     // not on the screen
-	bool minimized;  // off the screen, named in the window list
-};
+// A window: its title, frame, decorated frame, tab and boxes, and whether it is active,
+// hidden or minimised.
+using window_info = WindowSnapshot;
 
 // Windows from front to back.
 B_EXPORT std::vector<window_info> windows();
 // The frontmost window with this title; false when there is none.
 B_EXPORT bool find_window(const char* title, window_info* info);
 
-struct B_EXPORT window_list_row {
-	std::string title;
-	BRect frame;  // screen coordinates; a click here brings the window back
-	bool minimized;
-};
+using window_list_row = WindowListRowSnapshot;
 
 // The window list in the screen's corner: its frame (invalid while it names no window)
 // and its rows, top to bottom.

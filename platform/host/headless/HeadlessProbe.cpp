@@ -1,28 +1,17 @@
-// What tests read of the screen, each answer taken under the desktop's lock.
+// What tests read of the screen: each answer from one look the desktop takes under its lock.
 #include "HeadlessDriver.h"
 
 #include "DriverLink.h"
-#include "WindowStack.h"
 
 namespace BPrivate::headless {
 
 namespace {
 
-// Runs look on the screen of the running application; false when there is none.
-bool Inspect(DriverLink::Pixels pixels, const std::function<void(const ScreenView&)>& look)
+// What the screen of the running application shows; empty when it has none.
+ScreenSnapshot Snapshot()
 {
 	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
-	if (!desktop)
-		return false;
-	desktop->Inspect(pixels, look);
-	return true;
-}
-
-window_info Info(const ServerWindow& window, bool active)
-{
-	const DecorLayout& layout = window.layout;
-	return {window.title, layout.content, layout.Bounds(), layout.tab, layout.closeBox,
-		layout.zoomBox, active, !window.OnScreen(), window.minimized};
+	return desktop ? desktop->Snapshot() : ScreenSnapshot();
 }
 
 }  // namespace
@@ -30,34 +19,23 @@ window_info Info(const ServerWindow& window, bool active)
 rgb_color pixel(int32 x, int32 y)
 {
 	rgb_color color = make_color(0, 0, 0, 0);
-	Inspect(DriverLink::Pixels::COMPOSED, [&](const ScreenView& screen) {
-		if (screen.pixels != nullptr && screen.pixels->Contains(x, y))
-			color = screen.pixels->ColorAt(x, y);
-	});
+	if (std::shared_ptr<DriverLink> desktop = DriverLink::Current()) {
+		desktop->ReadPixels([&](const PixelBuffer* pixels) {
+			if (pixels != nullptr && pixels->Contains(x, y))
+				color = pixels->ColorAt(x, y);
+		});
+	}
 	return color;
 }
 
 uint64 composite_count()
 {
-	uint64 count = 0;
-	Inspect(DriverLink::Pixels::ANY,
-		[&](const ScreenView& screen) { count = screen.compositeCount; });
-	return count;
+	return Snapshot().compositeCount;
 }
 
 std::vector<window_info> windows()
 {
-	std::vector<window_info> list;
-	Inspect(DriverLink::Pixels::ANY, [&](const ScreenView& screen) {
-		const WindowStack& stack = screen.stack;
-		for (const ServerWindow* window : stack.Order())
-			list.push_back(Info(*window, window == stack.Active()));
-		for (const auto& [id, window] : stack.All()) {
-			if (!window->OnScreen())
-				list.push_back(Info(*window, false));
-		}
-	});
-	return list;
+	return Snapshot().windows;
 }
 
 bool find_window(const char* title, window_info* info)
@@ -73,20 +51,12 @@ bool find_window(const char* title, window_info* info)
 
 BRect window_list_frame()
 {
-	BRect frame;
-	Inspect(DriverLink::Pixels::ANY,
-		[&](const ScreenView& screen) { frame = screen.stack.List().Frame(); });
-	return frame;
+	return Snapshot().windowListFrame;
 }
 
 std::vector<window_list_row> window_list()
 {
-	std::vector<window_list_row> rows;
-	Inspect(DriverLink::Pixels::ANY, [&](const ScreenView& screen) {
-		for (const WindowList::Row& row : screen.stack.List().Rows())
-			rows.push_back({row.title, row.frame, row.minimized});
-	});
-	return rows;
+	return Snapshot().windowList;
 }
 
 }  // namespace BPrivate::headless
