@@ -11,7 +11,7 @@
 
 namespace BPrivate {
 
-class B_EXPORT DragState {
+class DragState {
 public:
 	bool Active() const { return fMessage != nullptr; }
 	void Start(const BMessage& message, BRect screenRect, BPoint pointer, BMessenger replyTo);

@@ -13,7 +13,7 @@
 
 namespace BPrivate {
 
-struct B_EXPORT ServerWindow {
+struct ServerWindow {
 	int32 id = 0;
 	BMessenger messenger;
 	std::shared_ptr<WindowBuffer> buffer;
