@@ -8,7 +8,6 @@
 #include "Desktop.h"
 
 #include <Activity.h>
-#include <AppDefs.h>
 #include <EventDelivery.h>
 #include <QuitRequest.h>
 #include <ThreadPriority.h>
@@ -16,14 +15,12 @@
 #include "Compositor.h"
 #include "InputRouter.h"
 #include "RefreshChannel.h"
-#include "Typeface.h"
 
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
