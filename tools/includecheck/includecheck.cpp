@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,15 +47,39 @@ std::vector<std::string> Cells(const std::string& row)
 	return cells;
 }
 
+// The words of a cell in backquotes.
 std::vector<std::string> Quoted(const std::string& cell)
 {
-	static const std::regex kQuoted("`([^`]+)`");
 	std::vector<std::string> words;
-	for (auto it = std::sregex_iterator(cell.begin(), cell.end(), kQuoted);
-		it != std::sregex_iterator(); ++it) {
-		words.push_back((*it)[1]);
+	for (size_t open = cell.find('`'); open != std::string::npos;) {
+		size_t close = cell.find('`', open + 1);
+		if (close == std::string::npos)
+			break;
+		if (close > open + 1)
+			words.push_back(cell.substr(open + 1, close - open - 1));
+		open = cell.find('`', close + 1);
 	}
 	return words;
+}
+
+// What an #include line names, and whether in quotes; false for any other line.
+bool Included(const std::string& line, std::string* name, bool* quoted)
+{
+	size_t at = line.find_first_not_of(" \t");
+	if (at == std::string::npos || line[at] != '#')
+		return false;
+	at = line.find_first_not_of(" \t", at + 1);
+	if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+		return false;
+	at = line.find_first_not_of(" \t", at + 7);
+	if (at == std::string::npos || (line[at] != '<' && line[at] != '"'))
+		return false;
+	*quoted = line[at] == '"';
+	size_t end = line.find(*quoted ? '"' : '>', at + 1);
+	if (end == std::string::npos)
+		return false;
+	*name = line.substr(at + 1, end - at - 1);
+	return true;
 }
 
 // The section's two tables: "| group | folders |" and "| layer | ... | may include |", told
@@ -213,7 +236,6 @@ int main(int argc, char** argv)
 		}
 	}
 
-	static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
 	int edges = 0, faults = 0;
 	for (const std::string& file : files) {
 		const std::string& layer = OwnerOf(owners, file)->group;
@@ -221,13 +243,13 @@ int main(int argc, char** argv)
 		std::ifstream in(root / file);
 		std::string line;
 		for (int number = 1; std::getline(in, line); number++) {
-			std::smatch match;
-			if (!std::regex_search(line, match, kInclude))
+			std::string name;
+			bool quoted;
+			if (!Included(line, &name, &quoted))
 				continue;
-			std::string name = match[2];
 			std::string header;
 			fs::path beside = fs::path(file).parent_path() / name;
-			if (match[1] == "\"" && fs::is_regular_file(root / beside))
+			if (quoted && fs::is_regular_file(root / beside))
 				header = beside.lexically_normal().string();
 			else if (auto found = headersByName.find(name); found != headersByName.end()) {
 				if (found->second.size() > 1) {
