@@ -10,7 +10,7 @@
 
 namespace BPrivate {
 
-struct B_EXPORT DecoratorColors {
+struct DecoratorColors {
 	rgb_color active_tab;
 	rgb_color active_title;
 	rgb_color active_border;
@@ -72,11 +72,11 @@ inline uint32 decorations_to_repaint(const DecoratorColors& from, const Decorato
 
 // Always fills *colors: with the file's colours when it is whole, else with the defaults,
 // and then returns why the file was not used (a screen goes on either way).
-B_EXPORT status_t load_decorator_colors(DecoratorColors* colors);
+status_t load_decorator_colors(DecoratorColors* colors);
 
 // Replaces the file as a whole: a new file in the same folder renamed over the old one,
 // so no reader ever sees a partial file. Makes the screens' folder when it is missing.
 // On failure *why, when given, says what went wrong in one line.
-B_EXPORT status_t save_decorator_colors(const DecoratorColors& colors, std::string* why = NULL);
+status_t save_decorator_colors(const DecoratorColors& colors, std::string* why = NULL);
 
 }  // namespace BPrivate

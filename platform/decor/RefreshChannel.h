@@ -8,7 +8,7 @@
 
 namespace BPrivate {
 
-class B_EXPORT RefreshListener {
+class RefreshListener {
 public:
 	// Binds this screen's socket, making the folder when needed. On failure the screen
 	// runs on without refreshes: InitCheck() and Why() say why, FileDescriptor() is -1.
@@ -38,6 +38,6 @@ private:
 // Sends one request to every screen's socket and removes the sockets nobody listens on
 // any more. B_OK also when no screen runs. On failure *why, when given, says what went
 // wrong in one line.
-B_EXPORT status_t request_refresh_all(std::string* why = NULL);
+status_t request_refresh_all(std::string* why = NULL);
 
 }  // namespace BPrivate

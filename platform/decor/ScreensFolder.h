@@ -19,6 +19,6 @@ namespace BPrivate {
 // Finds this home's folder; with create, makes what is missing of it. Without create, a
 // folder that is not there yet gives B_ENTRY_NOT_FOUND. On failure *why, when given, says
 // in words what was wrong (one line, no line feed).
-B_EXPORT status_t find_screens_folder(bool create, std::string* folder, std::string* why = NULL);
+status_t find_screens_folder(bool create, std::string* folder, std::string* why = NULL);
 
 }  // namespace BPrivate

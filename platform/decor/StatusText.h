@@ -7,9 +7,9 @@
 namespace BPrivate {
 
 // The system's own words where the code stands for a system error, else its number.
-B_EXPORT std::string status_text(status_t status);
+std::string status_text(status_t status);
 
 // "what: the status in words", stored in *why when why is given; returns status.
-B_EXPORT status_t explain(std::string* why, const std::string& what, status_t status);
+status_t explain(std::string* why, const std::string& what, status_t status);
 
 }  // namespace BPrivate

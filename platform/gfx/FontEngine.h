@@ -10,14 +10,14 @@
 
 namespace BPrivate {
 
-struct B_EXPORT FontMetrics {
+struct FontMetrics {
 	float ascent = 0;   // pixels above the baseline
 	float descent = 0;  // pixels below it, positive
 	float leading = 0;  // extra space between lines
 };
 
 // One glyph's antialiased coverage, 0 (none) to 255 (full), width bytes per row.
-struct B_EXPORT GlyphImage {
+struct GlyphImage {
 	int32 left = 0;    // first column, from the pen position
 	int32 top = 0;     // first row, upwards from the baseline
 	int32 width = 0;
@@ -26,7 +26,7 @@ struct B_EXPORT GlyphImage {
 };
 
 // A string ready to draw: glyphs with their pen positions relative to the string's start.
-struct B_EXPORT TextRun {
+struct TextRun {
 	struct Placed {
 		const GlyphImage* glyph;
 		float x;
@@ -36,7 +36,7 @@ struct B_EXPORT TextRun {
 	std::shared_ptr<const void> keepAlive;  // holds the glyph cache the pointers point into
 };
 
-class B_EXPORT FontEngine {
+class FontEngine {
 public:
 	static FontEngine& Default();
 

@@ -14,7 +14,7 @@
 namespace BPrivate {
 
 // fontconfig's answer for a family and style.
-struct B_EXPORT FontMatch {
+struct FontMatch {
 	std::string file;
 	int index = 0;
 	bool exact = false;  // that family and style themselves, not a stand-in
@@ -24,7 +24,7 @@ struct B_EXPORT FontMatch {
 	bool operator==(const FontMatch&) const = default;
 };
 
-class B_EXPORT FontMatchCache {
+class FontMatchCache {
 public:
 	// The answers kept at path for the given context (what besides files decides them, on
 	// one line); an empty path or context keeps nothing.

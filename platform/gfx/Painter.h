@@ -26,7 +26,7 @@ class BBitmap;
 
 namespace BPrivate {
 
-class B_EXPORT Painter {
+class Painter {
 public:
 	explicit Painter(PixelBuffer* buffer);
 

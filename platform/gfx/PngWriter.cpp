@@ -20,20 +20,43 @@ using File = std::unique_ptr<FILE, FileCloser>;
 void quiet_warning(png_structp, png_const_charp) {}
 [[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-}  // namespace
-
-status_t write_png(const PixelBuffer& buffer, const char* path)
+// Every row of the part of buffer in rect, after libpng's error handling is set up.
+void WriteImage(png_structp png, png_infop info, const PixelBuffer& buffer, BRect rect,
+	bool alpha, std::vector<png_byte>* row)
 {
-	return write_png(buffer, buffer.Bounds(), path);
+	int32 left = (int32)rect.left, top = (int32)rect.top;
+	int32 width = (int32)rect.right - left + 1, height = (int32)rect.bottom - top + 1;
+	const int32 bytes = alpha ? 4 : 3;
+	row->resize((size_t)width * bytes);
+	png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+		PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	for (int32 y = 0; y < height; y++) {
+		const uint32* pixels = buffer.Row(top + y) + left;
+		for (int32 x = 0; x < width; x++) {
+			png_byte* out = row->data() + (size_t)x * bytes;
+			out[0] = (png_byte)(pixels[x] >> 16);
+			out[1] = (png_byte)(pixels[x] >> 8);
+			out[2] = (png_byte)pixels[x];
+			if (alpha)
+				out[3] = (png_byte)(pixels[x] >> 24);
+		}
+		png_write_row(png, row->data());
+	}
 }
 
-status_t write_png(const PixelBuffer& buffer, BRect rect, const char* path)
+}  // namespace
+
+status_t write_png(const PixelBuffer& buffer, const char* path, PngChannels channels)
+{
+	return write_png(buffer, buffer.Bounds(), path, channels);
+}
+
+status_t write_png(const PixelBuffer& buffer, BRect rect, const char* path, PngChannels channels)
 {
 	rect = rect & buffer.Bounds();
 	if (path == nullptr || !rect.IsValid())
 		return B_BAD_VALUE;
-	int32 left = (int32)rect.left, top = (int32)rect.top;
-	int32 width = (int32)rect.right - left + 1, height = (int32)rect.bottom - top + 1;
 
 	File file(std::fopen(path, "wb"));
 	if (!file)
@@ -45,25 +68,14 @@ status_t write_png(const PixelBuffer& buffer, BRect rect, const char* path)
 		png_destroy_write_struct(&png, nullptr);
 		return B_NO_MEMORY;
 	}
-	// Exists before setjmp, so that a longjmp skips no destructor.
-	std::vector<png_byte> row((size_t)width * 3);
+	// Exists before setjmp, so that a longjmp out of WriteImage skips no destructor.
+	std::vector<png_byte> row;
 	if (setjmp(png_jmpbuf(png))) {
 		png_destroy_write_struct(&png, &info);
 		return B_IO_ERROR;
 	}
 	png_init_io(png, file.get());
-	png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int32 y = 0; y < height; y++) {
-		const uint32* pixels = buffer.Row(top + y) + left;
-		for (int32 x = 0; x < width; x++) {
-			row[x * 3] = (png_byte)(pixels[x] >> 16);
-			row[x * 3 + 1] = (png_byte)(pixels[x] >> 8);
-			row[x * 3 + 2] = (png_byte)pixels[x];
-		}
-		png_write_row(png, row.data());
-	}
+	WriteImage(png, info, buffer, rect, channels == PngChannels::ALPHA, &row);
 	png_write_end(png, nullptr);
 	png_destroy_write_struct(&png, &info);
 	return std::fflush(file.get()) == 0 ? B_OK : B_IO_ERROR;

@@ -5,7 +5,7 @@
 
 #include <ThreadFailure.h>
 
-#include "Desktop.h"
+#include "ScreenServer.h"
 #include "Typeface.h"
 #include "headless/HeadlessHost.h"
 #include "x11/X11Host.h"
@@ -69,7 +69,7 @@ void ScreenSize(int32* width, int32* height)
 
 status_t Connect()
 {
-	if (Desktop::Current())
+	if (screen_server_running())
 		return B_OK;
 	headless::screen_request request = headless::current_request();
 	const char* host = getenv("BE_HOST");
@@ -95,22 +95,17 @@ status_t Connect()
 			return B_ERROR;
 		}
 	}
-	auto desktop = std::make_shared<Desktop>(std::move(screenHost), width, height);
 	try {
-		desktop->Start();
+		start_screen_server(std::move(screenHost), width, height);
 	} catch (const std::system_error& error) {
 		exit_without_thread("the window server", error.code().value());
 	}
-	Desktop::SetCurrent(desktop);
 	return B_OK;
 }
 
 void Disconnect()
 {
-	std::shared_ptr<Desktop> desktop = Desktop::Current();
-	Desktop::SetCurrent(nullptr);
-	if (desktop)
-		desktop->Stop();
+	stop_screen_server();
 	sFontLookup.Join();
 }
 

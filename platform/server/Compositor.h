@@ -16,7 +16,7 @@ class DragState;
 class WindowList;
 struct ServerWindow;
 
-struct B_EXPORT CompositeScene {
+struct CompositeScene {
 	std::vector<const ServerWindow*> frontToBack;  // shown windows
 	const ServerWindow* active = nullptr;
 	DecoratorColors colors;
@@ -26,7 +26,7 @@ struct B_EXPORT CompositeScene {
 	BPoint pointer;
 };
 
-class B_EXPORT Compositor {
+class Compositor {
 public:
 	static void Compose(PixelBuffer& screen, const BRegion& dirty, const CompositeScene& scene);
 };

@@ -23,7 +23,7 @@ enum {
 	EDGE_BOTTOM = 0x8
 };
 
-struct B_EXPORT DecorLayout {
+struct DecorLayout {
 	BRect content;       // the window's frame
 	BRect body;          // content and border
 	BRect tab;           // invalid without a tab
@@ -39,7 +39,7 @@ struct B_EXPORT DecorLayout {
 	BRegion Decorations() const;
 };
 
-class B_EXPORT Decorator {
+class Decorator {
 public:
 	static constexpr float kBorderWidth = 5;
 	static constexpr float kCornerSize = 18;

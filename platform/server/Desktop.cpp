@@ -8,67 +8,34 @@
 #include "Desktop.h"
 
 #include <Activity.h>
-#include <AppDefs.h>
 #include <EventDelivery.h>
 #include <QuitRequest.h>
 #include <ThreadPriority.h>
 
 #include "Compositor.h"
 #include "InputRouter.h"
-#include "PngWriter.h"
 #include "RefreshChannel.h"
-#include "Typeface.h"
-#include "ServerProtocol.h"
 
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
 namespace BPrivate {
 
-namespace {
-
-std::mutex sCurrentLock;
-std::shared_ptr<Desktop> sCurrent;
-
-}  // namespace
-
-std::shared_ptr<Desktop> Desktop::Current()
-{
-	std::lock_guard<std::mutex> lock(sCurrentLock);
-	return sCurrent;
-}
-
-std::shared_ptr<ServerLink> ServerLink::Current()
-{
-	return Desktop::Current();
-}
-
-std::shared_ptr<DriverLink> DriverLink::Current()
-{
-	return Desktop::Current();
-}
-
-void Desktop::SetCurrent(std::shared_ptr<Desktop> desktop)
-{
-	std::lock_guard<std::mutex> lock(sCurrentLock);
-	sCurrent = std::move(desktop);
-}
-
 Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	:
 	fHost(std::move(host)),
 	fRefresh(std::make_unique<RefreshListener>()),
-	fRouter(std::make_unique<InputRouter>(*this)),
 	fWidth(width),
 	fHeight(height),
-	fDesktopColor(make_color(51, 102, 152))
+	fDesktopColor(make_color(51, 102, 152)),
+	fStack(*this, ScreenFrame()),
+	fRouter(std::make_unique<InputRouter>(fStack, fDrag, static_cast<ScreenChanges&>(*this)))
 {
 	// The screen still runs, but a colour change would pass it by unseen: say so.
 	if (fRefresh->InitCheck() != B_OK) {
@@ -100,6 +67,13 @@ void Desktop::Start()
 	pthread_setname_np(fThread.native_handle(), "app_server");
 }
 
+// The server's loop sleeps in poll(); this has it look again.
+void Desktop::Wake()
+{
+	uint64 one = 1;
+	(void)!write(fWakeFd, &one, sizeof(one));
+}
+
 void Desktop::Stop()
 {
 	{
@@ -108,8 +82,7 @@ void Desktop::Stop()
 			return;
 		fStopping = true;
 	}
-	uint64 one = 1;
-	(void)!write(fWakeFd, &one, sizeof(one));
+	Wake();
 	fThread.join();
 	std::lock_guard<std::mutex> lock(fLock);
 	fRunning = false;
@@ -148,11 +121,6 @@ BRect Desktop::ZoomRoom() const
 	room.top += Decorator::TabHeight() + border;
 	room.bottom -= border;
 	return room;
-}
-
-bool ServerLink::CanMinimize(window_feel feel)
-{
-	return WindowList::Names(feel);
 }
 
 void Desktop::Run()
@@ -233,8 +201,8 @@ void Desktop::ReloadColors()
 	// The colours paint only decorations, each on the active window's, the others' or both.
 	uint32 repaint = decorations_to_repaint(fColors, colors);
 	fColors = colors;
-	for (const ServerWindow* window : fOrder) {
-		if (repaint & (window == fActive ? kActiveDecorations : kInactiveDecorations))
+	for (const ServerWindow* window : fStack.Order()) {
+		if (repaint & (window == fStack.Active() ? kActiveDecorations : kInactiveDecorations))
 			Invalidate(window->layout.Decorations());
 	}
 }
@@ -242,12 +210,12 @@ void Desktop::ReloadColors()
 BRegion Desktop::Compose()
 {
 	CompositeScene scene;
-	scene.frontToBack.assign(fOrder.begin(), fOrder.end());
-	scene.active = fActive;
+	scene.frontToBack.assign(fStack.Order().begin(), fStack.Order().end());
+	scene.active = fStack.Active();
 	scene.colors = fColors;
 	scene.desktop = fDesktopColor;
 	scene.drag = &fDrag;
-	scene.windowList = &fWindowList;
+	scene.windowList = &fStack.List();
 	scene.pointer = fRouter->Pointer();
 	Compositor::Compose(*fScreen, fDirty, scene);
 	BRegion composited(fDirty);
@@ -282,25 +250,6 @@ void Desktop::PostQuitToApplication()
 	fQuitPending = true;
 }
 
-ServerWindow* Desktop::Find(int32 id)
-{
-	auto it = fWindows.find(id);
-	return it != fWindows.end() ? it->second.get() : nullptr;
-}
-
-ServerWindow* Desktop::WindowAt(BPoint point)
-{
-	// The window list lies above every window.
-	if (fWindowList.Frame().Contains(point))
-		return nullptr;
-	for (ServerWindow* window : fOrder) {
-		const DecorLayout& layout = window->layout;
-		if (layout.body.Contains(point) || (layout.tab.IsValid() && layout.tab.Contains(point)))
-			return window;
-	}
-	return nullptr;
-}
-
 void Desktop::Invalidate(const BRegion& screen)
 {
 	BRegion region(screen);
@@ -311,380 +260,8 @@ void Desktop::Invalidate(const BRegion& screen)
 	fDirty.Include(&region);
 	if (!fCompositePending.IsHeld() && fRunning && !fStopping) {
 		fCompositePending = Activity::Begin();
-		uint64 one = 1;
-		(void)!write(fWakeFd, &one, sizeof(one));
+		Wake();
 	}
-}
-
-void Desktop::InvalidateWindow(const ServerWindow* window)
-{
-	Invalidate(window->layout.Shape());
-}
-
-void Desktop::UpdateWindowList()
-{
-	BRegion changed;
-	fWindowList.Update(fWindows, ScreenFrame(), &changed);
-	Invalidate(changed);
-}
-
-void Desktop::PutOnScreen(ServerWindow* window)
-{
-	fOrder.insert(fOrder.begin(), window);
-	Raise(window);
-	InvalidateWindow(window);
-	if ((window->flags & B_AVOID_FOCUS) == 0)
-		Activate(window);
-}
-
-void Desktop::TakeOffScreen(ServerWindow* window)
-{
-	InvalidateWindow(window);
-	fOrder.erase(std::find(fOrder.begin(), fOrder.end(), window));
-	if (fActive == window) {
-		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool(field::kActive, false);
-		Post(window->messenger, std::move(message));
-		fActive = nullptr;
-		ActivateFront();
-	}
-}
-
-void Desktop::BringTabInReach(ServerWindow* window)
-{
-	// Only as far as needed: the rest of the window may stay off the screen.
-	BRect grip = Decorator::Grip(window->layout);
-	if (!grip.IsValid())
-		return;
-	BRect screen = ScreenFrame();
-	float dx = 0, dy = 0;
-	if (grip.left < screen.left)
-		dx = screen.left - grip.left;
-	else if (grip.right > screen.right)
-		dx = screen.right - grip.right;
-	if (grip.top < screen.top)
-		dy = screen.top - grip.top;
-	else if (grip.bottom > screen.bottom)
-		dy = screen.bottom - grip.bottom;
-	if (dx != 0 || dy != 0)
-		window->SetFrame(window->layout.content.OffsetByCopy(dx, dy));
-}
-
-void Desktop::PostMinimize(const ServerWindow* window, bool minimize)
-{
-	BMessage message(B_MINIMIZE);
-	message.AddInt64(field::kWhen, system_time());
-	message.AddBool(field::kMinimize, minimize);
-	Post(window->messenger, std::move(message));
-}
-
-bool Desktop::WindowListPressed(BPoint where, uint32 buttons)
-{
-	if (!fWindowList.Frame().Contains(where))
-		return false;
-	const WindowList::Row* row = fWindowList.RowAt(where);
-	ServerWindow* window = row != nullptr ? Find(row->id) : nullptr;
-	if (window == nullptr || buttons != B_PRIMARY_MOUSE_BUTTON)
-		return true;
-	// A minimised window comes back through its own hook, which then activates it.
-	if (window->minimized)
-		PostMinimize(window, false);
-	else if ((window->flags & B_AVOID_FOCUS) == 0)
-		Activate(window);
-	else
-		Raise(window);
-	return true;
-}
-
-void Desktop::Raise(ServerWindow* window)
-{
-	auto it = std::find(fOrder.begin(), fOrder.end(), window);
-	if (it == fOrder.end())
-		return;
-	size_t oldIndex = it - fOrder.begin();
-	fOrder.erase(it);
-	auto at = std::find_if(fOrder.begin(), fOrder.end(),
-		[&](const ServerWindow* other) { return other->Layer() <= window->Layer(); });
-	size_t newIndex = at - fOrder.begin();
-	fOrder.insert(at, window);
-	if (newIndex != oldIndex)
-		InvalidateWindow(window);
-}
-
-ServerWindow* Desktop::BlockingModal(const ServerWindow* window) const
-{
-	// Every window on this screen is the application's, so a modal one blocks them all.
-	int32 layer = window != nullptr ? window->Layer() : -1;
-	for (ServerWindow* front : fOrder) {
-		bool modal = front->feel == B_MODAL_APP_WINDOW_FEEL
-			|| front->feel == B_MODAL_ALL_WINDOW_FEEL;
-		if (modal && front->Layer() > layer)
-			return front;
-	}
-	return nullptr;
-}
-
-void Desktop::Activate(ServerWindow* window)
-{
-	// A modal window keeps the keyboard until it goes.
-	if (ServerWindow* modal = BlockingModal(window))
-		window = modal;
-	Raise(window);
-	if (fActive == window)
-		return;
-	ServerWindow* old = fActive;
-	fActive = window;
-	if (old != nullptr) {
-		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool(field::kActive, false);
-		Post(old->messenger, std::move(message));
-		InvalidateWindow(old);
-	}
-	if (window != nullptr) {
-		BMessage message(B_WINDOW_ACTIVATED);
-		message.AddBool(field::kActive, true);
-		Post(window->messenger, std::move(message));
-		InvalidateWindow(window);
-	}
-}
-
-void Desktop::ActivateFront()
-{
-	for (ServerWindow* window : fOrder) {
-		if ((window->flags & B_AVOID_FOCUS) == 0) {
-			Activate(window);
-			return;
-		}
-	}
-	Activate(nullptr);
-}
-
-void Desktop::MoveResize(ServerWindow* window, BRect frame, bool notify)
-{
-	frame = whole_pixel_frame(frame);
-	BRect old = window->layout.content;
-	if (frame == old)
-		return;
-	Reshape(window, [&] { window->SetFrame(frame); });
-	if (!notify)
-		return;
-	if (frame.LeftTop() != old.LeftTop()) {
-		BMessage moved(B_WINDOW_MOVED);
-		moved.AddInt64(field::kWhen, system_time());
-		moved.AddPoint(field::kWhere, frame.LeftTop());
-		Post(window->messenger, std::move(moved));
-	}
-	if (frame.Width() != old.Width() || frame.Height() != old.Height()) {
-		BMessage resized(B_WINDOW_RESIZED);
-		resized.AddInt64(field::kWhen, system_time());
-		resized.AddFloat(field::kWidth, frame.Width());
-		resized.AddFloat(field::kHeight, frame.Height());
-		Post(window->messenger, std::move(resized));
-	}
-}
-
-int32 Desktop::AddWindow(BMessenger messenger, BRect frame, const char* title,
-	window_look look, window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer)
-{
-	auto window = std::make_unique<ServerWindow>();
-	window->messenger = messenger;
-	window->buffer = std::move(buffer);
-	window->title = title != nullptr ? title : "";
-	window->look = look;
-	window->feel = feel;
-	window->flags = flags;
-	window->SetFrame(frame);
-	std::lock_guard<std::mutex> lock(fLock);
-	window->id = fNextId++;
-	int32 id = window->id;
-	fWindows[id] = std::move(window);
-	return id;
-}
-
-void Desktop::RemoveWindow(int32 id)
-{
-	HideWindow(id);
-	std::lock_guard<std::mutex> lock(fLock);
-	if (ServerWindow* window = Find(id)) {
-		fRouter->WindowRemoved(window);
-		fWindows.erase(id);
-	}
-}
-
-BRect Desktop::ShowWindow(int32 id)
-{
-	BRect frame;
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		ServerWindow* window = Find(id);
-		if (window == nullptr)
-			return frame;
-		if (!window->shown) {
-			BringTabInReach(window);
-			window->shown = true;
-			if (!window->minimized)
-				PutOnScreen(window);
-			UpdateWindowList();
-		}
-		frame = window->layout.content;
-	}
-	FlushOutbox();
-	return frame;
-}
-
-void Desktop::HideWindow(int32 id)
-{
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		ServerWindow* window = Find(id);
-		if (window == nullptr || !window->shown)
-			return;
-		if (window->OnScreen())
-			TakeOffScreen(window);
-		window->shown = false;
-		UpdateWindowList();
-	}
-	FlushOutbox();
-}
-
-void Desktop::MinimizeWindow(int32 id, bool minimize)
-{
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		ServerWindow* window = Find(id);
-		if (window == nullptr || window->minimized == minimize)
-			return;
-		if (minimize && window->OnScreen())
-			TakeOffScreen(window);
-		window->minimized = minimize;
-		if (!minimize && window->shown)
-			PutOnScreen(window);
-		UpdateWindowList();
-	}
-	FlushOutbox();
-}
-
-void Desktop::SetWindowFrame(int32 id, BRect frame)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	if (ServerWindow* window = Find(id))
-		MoveResize(window, frame, false);
-}
-
-void Desktop::SetWindowTitle(int32 id, const char* title)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	ServerWindow* window = Find(id);
-	if (window == nullptr)
-		return;
-	Reshape(window, [&] {
-		window->title = title != nullptr ? title : "";
-		window->Relayout();
-	});
-	UpdateWindowList();
-}
-
-void Desktop::SetWindowLook(int32 id, window_look look, window_feel feel, uint32 flags)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	ServerWindow* window = Find(id);
-	if (window == nullptr)
-		return;
-	Reshape(window, [&] {
-		window->look = look;
-		window->feel = feel;
-		window->flags = flags;
-		window->Relayout();
-	});
-	// A new feel may put it in another layer, and in the window list or out of it.
-	if (window->OnScreen())
-		Raise(window);
-	UpdateWindowList();
-}
-
-void Desktop::SetSizeLimits(int32 id, float minWidth, float maxWidth, float minHeight,
-	float maxHeight)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	if (ServerWindow* window = Find(id)) {
-		window->minWidth = minWidth;
-		window->maxWidth = maxWidth;
-		window->minHeight = minHeight;
-		window->maxHeight = maxHeight;
-	}
-}
-
-void Desktop::ActivateWindow(int32 id, bool active)
-{
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		ServerWindow* window = Find(id);
-		if (window == nullptr || !window->OnScreen())
-			return;
-		if (active)
-			Activate(window);
-		else if (fActive == window)
-			Activate(nullptr);
-	}
-	FlushOutbox();
-}
-
-void Desktop::BringToFront()
-{
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		ActivateFront();
-		fRaisePending = true;
-	}
-	uint64 one = 1;
-	(void)!write(fWakeFd, &one, sizeof(one));
-	FlushOutbox();
-}
-
-bool Desktop::IsFront(int32 id)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	return !fOrder.empty() && fOrder.front()->id == id;
-}
-
-void Desktop::ContentChanged(int32 id, const BRegion& changed)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	ServerWindow* window = Find(id);
-	if (window == nullptr || !window->OnScreen())
-		return;
-	BRegion region(changed);
-	region.OffsetBy((int32)window->layout.content.left, (int32)window->layout.content.top);
-	BRegion content(window->layout.content);
-	region.IntersectWith(&content);
-	Invalidate(region);
-}
-
-void Desktop::StartDrag(const BMessage& message, BRect screenRect, BMessenger replyTo)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	// A drag needs a button held; one that comes after the release drops nothing.
-	if (fRouter->Buttons() == 0)
-		return;
-	if (fDrag.Active())
-		Invalidate(fDrag.OutlineRegion(fRouter->Pointer()));
-	fDrag.Start(message, screenRect, fRouter->Pointer(), replyTo);
-	Invalidate(fDrag.OutlineRegion(fRouter->Pointer()));
-}
-
-void Desktop::GetPointer(BPoint* where, uint32* buttons)
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	if (where != nullptr)
-		*where = fRouter->Pointer();
-	if (buttons != nullptr)
-		*buttons = fRouter->Buttons();
-}
-
-uint32 Desktop::Modifiers()
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	return fRouter->Modifiers();
 }
 
 void Desktop::QueueInput(const InputEvent& event)
@@ -693,8 +270,7 @@ void Desktop::QueueInput(const InputEvent& event)
 	if (!fRunning || fStopping)
 		return;
 	fQueuedInput.push_back({event, Activity::Begin()});
-	uint64 one = 1;
-	(void)!write(fWakeFd, &one, sizeof(one));
+	Wake();
 }
 
 void Desktop::Sync()
@@ -706,8 +282,7 @@ void Desktop::Sync()
 	// after a Sync also waits for the server to go back to sleep.
 	fSyncPending.push_back(Activity::Begin());
 	uint64 ticket = ++fSyncRequested;
-	uint64 one = 1;
-	(void)!write(fWakeFd, &one, sizeof(one));
+	Wake();
 	fComposited.wait(lock, [&] { return SyncsDone() >= ticket || !fRunning; });
 }
 
@@ -737,54 +312,36 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
 	}
 }
 
-const PixelBuffer* Desktop::ComposedScreen(std::unique_lock<std::mutex>& lock)
+ScreenSnapshot Desktop::Snapshot()
 {
+	auto window = [](const ServerWindow& window, bool active) {
+		const DecorLayout& layout = window.layout;
+		return WindowSnapshot{window.title, layout.content, layout.Bounds(), layout.tab,
+			layout.closeBox, layout.zoomBox, active, !window.OnScreen(), window.minimized};
+	};
+	ScreenSnapshot snapshot;
+	std::lock_guard<std::mutex> lock(fLock);
+	for (const ServerWindow* shown : fStack.Order())
+		snapshot.windows.push_back(window(*shown, shown == fStack.Active()));
+	for (const auto& [id, other] : fStack.All()) {
+		if (!other->OnScreen())
+			snapshot.windows.push_back(window(*other, false));
+	}
+	snapshot.windowListFrame = fStack.List().Frame();
+	for (const WindowList::Row& row : fStack.List().Rows())
+		snapshot.windowList.push_back({row.title, row.frame, row.minimized});
+	snapshot.pointer = fRouter->Pointer();
+	snapshot.compositeCount = fCompositeCount;
+	return snapshot;
+}
+
+void Desktop::ReadPixels(const std::function<void(const PixelBuffer* pixels)>& read)
+{
+	std::unique_lock<std::mutex> lock(fLock);
 	// The screen's pixels are set up in the server's thread, and show the desktop only once
 	// the first round has composited them.
 	fComposited.wait(lock, [&] { return fCompositeCount > 0 || !fRunning; });
-	return fCompositeCount > 0 ? fScreen : nullptr;
-}
-
-rgb_color Desktop::Pixel(int32 x, int32 y)
-{
-	std::unique_lock<std::mutex> lock(fLock);
-	const PixelBuffer* screen = ComposedScreen(lock);
-	if (screen == nullptr || !screen->Contains(x, y))
-		return make_color(0, 0, 0, 0);
-	return screen->ColorAt(x, y);
-}
-
-status_t Desktop::SavePng(const char* path)
-{
-	std::unique_lock<std::mutex> lock(fLock);
-	const PixelBuffer* screen = ComposedScreen(lock);
-	return screen != nullptr ? write_png(*screen, path) : B_NO_INIT;
-}
-
-uint64 Desktop::CompositeCount()
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	return fCompositeCount;
-}
-
-std::vector<WindowSnapshot> Desktop::Windows()
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	std::vector<WindowSnapshot> list;
-	for (const ServerWindow* window : fOrder)
-		list.push_back({window->id, window->title, window->layout, window == fActive, true,
-			false});
-	for (const auto& [id, window] : fWindows) {
-		if (!window->OnScreen())
-			list.push_back({id, window->title, window->layout, false, false, window->minimized});
-	}
-	return list;
-}
-
-WindowList Desktop::ListedWindows()
-{
-	std::lock_guard<std::mutex> lock(fLock);
-	return fWindowList;
+	read(fCompositeCount > 0 ? fScreen : nullptr);
 }
 
 }  // namespace BPrivate

@@ -1,7 +1,9 @@
 #pragma once
-// The window server: one screen, the windows on it in stacking order, their decorations,
-// input routing and drag and drop. It runs in a thread of its own that sleeps in poll()
-// until a window asks for something, the host has input, or a refresh request arrives.
+// The window server's loop: one screen, the locks that guard it, what is to be composited
+// again and the messages waiting to be sent. The windows and their order are the window
+// stack's, input is the input router's; the desktop composites what they change. It runs in
+// a thread of its own that sleeps in poll() until a window asks for something, the host has
+// input, or a refresh request arrives.
 #include <Activity.h>
 #include <GraphicsDefs.h>
 #include <Message.h>
@@ -14,13 +16,12 @@
 #include "Host.h"
 #include "PixelBuffer.h"
 #include "ServerLink.h"
-#include "ServerWindow.h"
-#include "WindowList.h"
+#include "ScreenChanges.h"
+#include "WindowStack.h"
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,11 +33,8 @@ class InputRouter;
 class RefreshListener;
 
 // The kits reach it as their ServerLink, the headless driver as its DriverLink.
-class Desktop final : public ServerLink, public DriverLink {
+class Desktop final : public ServerLink, public DriverLink, private ScreenChanges {
 public:
-	static std::shared_ptr<Desktop> Current();
-	static void SetCurrent(std::shared_ptr<Desktop> desktop);
-
 	Desktop(std::unique_ptr<Host> host, int32 width, int32 height);
 	~Desktop() override;
 	void Start();
@@ -70,63 +68,28 @@ public:
 	void Sync() override;
 	void InvalidateScreen() override;
 	bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout) override;
-	rgb_color Pixel(int32 x, int32 y) override;
-	status_t SavePng(const char* path) override;
-	uint64 CompositeCount() override;
-	std::vector<WindowSnapshot> Windows() override;
-	WindowList ListedWindows() override;
+	ScreenSnapshot Snapshot() override;
+	void ReadPixels(const std::function<void(const PixelBuffer* pixels)>& read) override;
 
 private:
-	friend class InputRouter;
-
 	void SetUpScreen();
 	void Run();
 	void ReloadColors();
 	// Composites the dirty region and hands it back, to be presented without the lock.
 	BRegion Compose();
+	void Wake();
 	void FlushOutbox();
-	// The screen once the server has composited it, waiting for that; null when it never was.
-	const PixelBuffer* ComposedScreen(std::unique_lock<std::mutex>& lock);
 
-	// Everything below runs with fLock held.
-	ServerWindow* Find(int32 id);
-	ServerWindow* WindowAt(BPoint point);
-	void Invalidate(const BRegion& screen);
-	void InvalidateWindow(const ServerWindow* window);
-	void UpdateWindowList();
-	// Changes a window's shape: where it was and where it is now get redrawn.
-	template <typename Change>
-	void Reshape(ServerWindow* window, Change change)
-	{
-		if (window->OnScreen())
-			InvalidateWindow(window);
-		change();
-		if (window->OnScreen())
-			InvalidateWindow(window);
-	}
-	void PutOnScreen(ServerWindow* window);
-	void TakeOffScreen(ServerWindow* window);
-	void BringTabInReach(ServerWindow* window);
-	void PostMinimize(const ServerWindow* window, bool minimize);
-	// A press on the window list, handled there; false when it is elsewhere.
-	bool WindowListPressed(BPoint where, uint32 buttons);
-	void Raise(ServerWindow* window);
-	// The shown modal window in front that keeps window (or, for null, any window) from being
-	// active or getting clicks; null when there is none.
-	ServerWindow* BlockingModal(const ServerWindow* window) const;
-	void Activate(ServerWindow* window);
-	void ActivateFront();
-	void MoveResize(ServerWindow* window, BRect frame, bool notify);
-	void Post(const BMessenger& target, BMessage message);
-	// A quit from outside the program (QuitRequest.h), asked once fLock is released.
-	void PostQuitToApplication();
+	// ScreenChanges, with fLock held.
+	void Invalidate(const BRegion& screen) override;
+	void Post(const BMessenger& target, BMessage message) override;
+	void PostQuitToApplication() override;
 
 	mutable std::mutex fLock;
 	std::mutex fSendLock;  // keeps the order of messages sent from different threads
 	std::condition_variable fComposited;
 	std::unique_ptr<Host> fHost;
 	std::unique_ptr<RefreshListener> fRefresh;
-	std::unique_ptr<InputRouter> fRouter;
 	int32 fWidth;
 	int32 fHeight;
 	PixelBuffer fOwnScreen;
@@ -135,12 +98,9 @@ private:
 	rgb_color fDesktopColor;
 	DecoratorColors fColors;
 
-	std::map<int32, std::unique_ptr<ServerWindow>> fWindows;
-	std::vector<ServerWindow*> fOrder;  // windows on the screen, front first
-	WindowList fWindowList;
-	ServerWindow* fActive = nullptr;
-	int32 fNextId = 1;
+	WindowStack fStack;
 	DragState fDrag;
+	std::unique_ptr<InputRouter> fRouter;
 
 	BRegion fDirty;
 	// Each piece of pending work holds its count until the server's round that does it is over.

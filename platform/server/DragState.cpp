@@ -1,5 +1,7 @@
 #include "DragState.h"
 
+#include "ServerEvents.h"
+
 namespace BPrivate {
 
 void DragState::Start(const BMessage& message, BRect screenRect, BPoint pointer,
@@ -12,13 +14,13 @@ void DragState::Start(const BMessage& message, BRect screenRect, BPoint pointer,
 
 BMessage DragState::Finish(BPoint pointer)
 {
-	BMessage envelope(kDropEnvelope);
-	envelope.AddMessage(field::kDrop, fMessage.get());
-	envelope.AddPoint(field::kDropPoint, pointer);
-	envelope.AddPoint(field::kDropOffset, BPoint(-fRect.left, -fRect.top));
-	envelope.AddMessenger(field::kReplyTo, fReplyTo);
+	DropEvent drop;
+	drop.dropped = *fMessage;
+	drop.point = pointer;
+	drop.offset = BPoint(-fRect.left, -fRect.top);
+	drop.replyTo = fReplyTo;
 	fMessage.reset();
-	return envelope;
+	return drop.Encode();
 }
 
 BRect DragState::Outline(BPoint pointer) const

@@ -6,18 +6,16 @@
 #include <Rect.h>
 #include <Region.h>
 
-#include "ServerProtocol.h"
 
 #include <memory>
 
 namespace BPrivate {
 
-class B_EXPORT DragState {
+class DragState {
 public:
 	bool Active() const { return fMessage != nullptr; }
 	void Start(const BMessage& message, BRect screenRect, BPoint pointer, BMessenger replyTo);
-	// Ends the drag: an envelope for the window under the pointer, holding the message
-	// ("be:drop"), the drop point, the offset and the reply messenger.
+	// Ends the drag: the drop for the window under the pointer (ServerEvents.h).
 	BMessage Finish(BPoint pointer);
 
 	const BMessage* Message() const { return fMessage.get(); }

@@ -4,8 +4,9 @@
 #include <InterfaceDefs.h>
 #include <Message.h>
 
-#include "Desktop.h"
-#include "ServerProtocol.h"
+#include "DragState.h"
+#include "ServerEvents.h"
+#include "WindowStack.h"
 
 #include <cmath>
 
@@ -35,10 +36,10 @@ void InputRouter::Handle(const InputEvent& event)
 			Key(event);
 			break;
 		case InputEvent::CLOSE_SCREEN:
-			fDesktop.PostQuitToApplication();
+			fChanges.PostQuitToApplication();
 			break;
 		case InputEvent::EXPOSED:
-			fDesktop.Invalidate(BRegion(fDesktop.ScreenFrame()));
+			fChanges.Invalidate(BRegion(fStack.Screen()));
 			break;
 	}
 }
@@ -55,7 +56,7 @@ void InputRouter::WindowRemoved(const ServerWindow* window)
 
 ServerWindow* InputRouter::ContentWindowAt(BPoint where)
 {
-	ServerWindow* window = fDesktop.WindowAt(where);
+	ServerWindow* window = fStack.WindowAt(where);
 	if (window != nullptr && window->layout.content.Contains(where))
 		return window;
 	return nullptr;
@@ -63,23 +64,41 @@ ServerWindow* InputRouter::ContentWindowAt(BPoint where)
 
 void InputRouter::PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks)
 {
-	BMessage message(what);
-	message.AddInt64(field::kWhen, when);
-	message.AddPoint(field::kWhere, fPointer - window->layout.content.LeftTop());
-	message.AddPoint(field::kScreenWhere, fPointer);
-	message.AddInt32(field::kButtons, (int32)fButtons);
-	message.AddInt32(field::kModifiers, (int32)fModifiers);
-	if (what == B_MOUSE_DOWN)
-		message.AddInt32(field::kClicks, clicks);
-	if (what == B_MOUSE_MOVED && fDesktop.fDrag.Active())
-		message.AddMessage(field::kDragMessage, fDesktop.fDrag.Message());
-	fDesktop.Post(window->messenger, std::move(message));
+	MouseEvent event;
+	event.what = what;
+	event.when = when;
+	event.where = fPointer - window->layout.content.LeftTop();
+	event.screenWhere = fPointer;
+	event.buttons = fButtons;
+	event.modifiers = fModifiers;
+	event.clicks = clicks;
+	event.dragged = fDrag.Message();
+	fChanges.Post(window->messenger, event.Encode());
 }
 
 void InputRouter::DragTo(BPoint where)
 {
-	fDesktop.Invalidate(fDesktop.fDrag.OutlineRegion(fPointer));
-	fDesktop.Invalidate(fDesktop.fDrag.OutlineRegion(where));
+	fChanges.Invalidate(fDrag.OutlineRegion(fPointer));
+	fChanges.Invalidate(fDrag.OutlineRegion(where));
+}
+
+bool InputRouter::WindowListPressed(BPoint where, uint32 buttons)
+{
+	const WindowList& list = fStack.List();
+	if (!list.Frame().Contains(where))
+		return false;
+	const WindowList::Row* row = list.RowAt(where);
+	ServerWindow* window = row != nullptr ? fStack.Find(row->id) : nullptr;
+	if (window == nullptr || buttons != B_PRIMARY_MOUSE_BUTTON)
+		return true;
+	// A minimised window comes back through its own hook, which then activates it.
+	if (window->minimized)
+		fStack.PostMinimize(window, false);
+	else if ((window->flags & B_AVOID_FOCUS) == 0)
+		fStack.Activate(window);
+	else
+		fStack.Raise(window);
+	return true;
 }
 
 void InputRouter::PointerMoved(BPoint where, bigtime_t when)
@@ -87,14 +106,14 @@ void InputRouter::PointerMoved(BPoint where, bigtime_t when)
 	where = BPoint(std::round(where.x), std::round(where.y));
 	if (where == fPointer)
 		return;
-	if (fDesktop.fDrag.Active())
+	if (fDrag.Active())
 		DragTo(where);
 	fPointer = where;
 
 	switch (fMode) {
 		case Mode::MOVE:
 		case Mode::RESIZE: {
-			ServerWindow* window = fDesktop.Find(fCaptured);
+			ServerWindow* window = fStack.Find(fCaptured);
 			if (window == nullptr)
 				return;
 			BPoint delta = where - fGrab;
@@ -118,15 +137,15 @@ void InputRouter::PointerMoved(BPoint where, bigtime_t when)
 					sized.OffsetBy(0, frame.bottom - sized.bottom);
 				frame = sized;
 			}
-			fDesktop.MoveResize(window, frame, true);
+			fStack.MoveResize(window, frame, true);
 			return;
 		}
 		case Mode::CLOSE_BOX:
 		case Mode::ZOOM_BOX:
 			return;
 		case Mode::CONTENT:
-			if (!fDesktop.fDrag.Active()) {
-				if (ServerWindow* window = fDesktop.Find(fCaptured))
+			if (!fDrag.Active()) {
+				if (ServerWindow* window = fStack.Find(fCaptured))
 					PostMouse(window, B_MOUSE_MOVED, when);
 				return;
 			}
@@ -139,7 +158,7 @@ void InputRouter::PointerMoved(BPoint where, bigtime_t when)
 	int32 underId = under != nullptr ? under->id : 0;
 	if (fLastUnder != 0 && fLastUnder != underId) {
 		// The window the pointer left hears of it, so that its views see the exit.
-		if (ServerWindow* left = fDesktop.Find(fLastUnder))
+		if (ServerWindow* left = fStack.Find(fLastUnder))
 			PostMouse(left, B_MOUSE_MOVED, when);
 	}
 	fLastUnder = underId;
@@ -162,7 +181,7 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 {
 	if (fMode == Mode::CONTENT) {
 		// Another button while one is held goes to the same window.
-		if (ServerWindow* window = fDesktop.Find(fCaptured))
+		if (ServerWindow* window = fStack.Find(fCaptured))
 			PostMouse(window, B_MOUSE_DOWN, when, 1);
 		return;
 	}
@@ -181,20 +200,20 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 	int32 tabPressedBefore = fTabPressed;
 	fTabPressed = 0;
 
-	if (fDesktop.WindowListPressed(fPointer, pressed))
+	if (WindowListPressed(fPointer, pressed))
 		return;
-	ServerWindow* window = fDesktop.WindowAt(fPointer);
+	ServerWindow* window = fStack.WindowAt(fPointer);
 	if (window == nullptr)
 		return;
 	// A click on a window that a modal one blocks only brings the modal one forward.
-	if (ServerWindow* modal = fDesktop.BlockingModal(window)) {
-		fDesktop.Activate(modal);
+	if (ServerWindow* modal = fStack.BlockingModal(window)) {
+		fStack.Activate(modal);
 		return;
 	}
-	if (window != fDesktop.fActive && (window->flags & B_AVOID_FOCUS) == 0)
-		fDesktop.Activate(window);
+	if (window != fStack.Active() && (window->flags & B_AVOID_FOCUS) == 0)
+		fStack.Activate(window);
 	else
-		fDesktop.Raise(window);
+		fStack.Raise(window);
 
 	uint32 edges = 0;
 	fCaptured = window->id;
@@ -211,7 +230,7 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 			// The second press of a double click on the tab minimises, as on BeOS.
 			if (fClicks == 2 && tabPressedBefore == window->id
 				&& pressed == B_PRIMARY_MOUSE_BUTTON && window->Minimizable()) {
-				fDesktop.PostMinimize(window, true);
+				fStack.PostMinimize(window, true);
 				fMode = Mode::NONE;
 				break;
 			}
@@ -244,7 +263,7 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 
 void InputRouter::Released(uint32, bigtime_t when)
 {
-	ServerWindow* window = fDesktop.Find(fCaptured);
+	ServerWindow* window = fStack.Find(fCaptured);
 	if (window != nullptr) {
 		uint32 edges;
 		DecorPart part = Decorator::HitTest(window->layout, fPointer, &edges);
@@ -254,11 +273,11 @@ void InputRouter::Released(uint32, bigtime_t when)
 				break;
 			case Mode::CLOSE_BOX:
 				if (part == DecorPart::CLOSE_BOX && fButtons == 0)
-					fDesktop.Post(window->messenger, BMessage(B_QUIT_REQUESTED));
+					fChanges.Post(window->messenger, BMessage(B_QUIT_REQUESTED));
 				break;
 			case Mode::ZOOM_BOX:
 				if (part == DecorPart::ZOOM_BOX && fButtons == 0)
-					fDesktop.Post(window->messenger, BMessage(B_ZOOM));
+					fChanges.Post(window->messenger, BMessage(B_ZOOM));
 				break;
 			default:
 				break;
@@ -268,12 +287,12 @@ void InputRouter::Released(uint32, bigtime_t when)
 		return;
 	fMode = Mode::NONE;
 	fCaptured = 0;
-	if (fDesktop.fDrag.Active()) {
-		fDesktop.Invalidate(fDesktop.fDrag.OutlineRegion(fPointer));
-		BMessage drop = fDesktop.fDrag.Finish(fPointer);
+	if (fDrag.Active()) {
+		fChanges.Invalidate(fDrag.OutlineRegion(fPointer));
+		BMessage drop = fDrag.Finish(fPointer);
 		// A drop on the desktop or on decorations goes nowhere.
 		if (ServerWindow* target = ContentWindowAt(fPointer))
-			fDesktop.Post(target->messenger, std::move(drop));
+			fChanges.Post(target->messenger, std::move(drop));
 	}
 }
 
@@ -286,20 +305,18 @@ void InputRouter::Key(const InputEvent& event)
 		presses = down ? presses + 1 : 0;
 		repeats = down ? presses - 1 : 0;
 	}
-	ServerWindow* window = fDesktop.fActive;
+	ServerWindow* window = fStack.Active();
 	if (window == nullptr)
 		return;
-	BMessage message(down ? B_KEY_DOWN : B_KEY_UP);
-	message.AddInt64(field::kWhen, event.when);
-	message.AddInt32(field::kKey, event.key);
-	if (repeats > 0)
-		message.AddInt32(field::kKeyRepeat, repeats);
-	message.AddInt32(field::kModifiers, (int32)event.modifiers);
-	message.AddInt32(field::kRawChar, event.rawChar);
-	for (char byte : event.bytes)
-		message.AddInt8(field::kByte, (int8)byte);
-	message.AddString(field::kBytes, event.bytes.c_str());
-	fDesktop.Post(window->messenger, std::move(message));
+	KeyEvent key;
+	key.what = down ? B_KEY_DOWN : B_KEY_UP;
+	key.when = event.when;
+	key.key = event.key;
+	key.repeats = repeats;
+	key.modifiers = event.modifiers;
+	key.rawChar = event.rawChar;
+	key.bytes = event.bytes;
+	fChanges.Post(window->messenger, key.Encode());
 }
 
 }  // namespace BPrivate

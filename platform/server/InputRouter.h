@@ -4,7 +4,9 @@
 // clicks on the window list bring them back; input over content goes to the window
 // as mouse and key messages, with the pointer captured by the window pressed in until
 // every button is up; a drag ends in a drop on the window under the pointer.
-// Runs in the server's thread with the desktop's lock held.
+// It works on the window stack and the drag state it is given, and hands what the screen and
+// the windows are to see to the ScreenChanges. Runs in the server's thread with the desktop's
+// lock held.
 #include <Rect.h>
 
 #include "Host.h"
@@ -13,12 +15,20 @@
 
 namespace BPrivate {
 
-class Desktop;
+class DragState;
+class ScreenChanges;
+class WindowStack;
 struct ServerWindow;
 
 class InputRouter {
 public:
-	explicit InputRouter(Desktop& desktop) : fDesktop(desktop) {}
+	InputRouter(WindowStack& stack, DragState& drag, ScreenChanges& changes)
+		:
+		fStack(stack),
+		fDrag(drag),
+		fChanges(changes)
+	{
+	}
 
 	void Handle(const InputEvent& event);
 	void WindowRemoved(const ServerWindow* window);
@@ -38,8 +48,12 @@ private:
 	void PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks = 0);
 	void DragTo(BPoint where);
 	ServerWindow* ContentWindowAt(BPoint where);
+	// A press on the window list, handled there; false when it is elsewhere.
+	bool WindowListPressed(BPoint where, uint32 buttons);
 
-	Desktop& fDesktop;
+	WindowStack& fStack;
+	DragState& fDrag;
+	ScreenChanges& fChanges;
 	BPoint fPointer;
 	uint32 fButtons = 0;
 	uint32 fModifiers = 0;

@@ -1,17 +1,11 @@
 #include "ServerWindow.h"
 
-#include "WindowList.h"
+#include "WindowRules.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace BPrivate {
-
-BRect whole_pixel_frame(BRect frame)
-{
-	float left = std::round(frame.left), top = std::round(frame.top);
-	return BRect(left, top, left + std::round(frame.Width()), top + std::round(frame.Height()));
-}
 
 int32 ServerWindow::Layer() const
 {
@@ -31,7 +25,7 @@ int32 ServerWindow::Layer() const
 
 bool ServerWindow::Minimizable() const
 {
-	return (flags & B_NOT_MINIMIZABLE) == 0 && WindowList::Names(feel);
+	return (flags & B_NOT_MINIMIZABLE) == 0 && window_list_names(feel);
 }
 
 BRect ServerWindow::ConstrainedSize(BRect frame) const

@@ -6,13 +6,14 @@
 
 #include "Decorator.h"
 #include "ServerLink.h"
+#include "WindowRules.h"
 
 #include <memory>
 #include <string>
 
 namespace BPrivate {
 
-struct B_EXPORT ServerWindow {
+struct ServerWindow {
 	int32 id = 0;
 	BMessenger messenger;
 	std::shared_ptr<WindowBuffer> buffer;

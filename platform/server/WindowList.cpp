@@ -5,6 +5,7 @@
 #include "Painter.h"
 #include "Typeface.h"
 #include "ServerWindow.h"
+#include "WindowRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,18 +61,13 @@ void DrawIcon(Painter& painter, BPoint leftTop, bool minimized)
 
 }  // namespace
 
-bool WindowList::Names(window_feel feel)
-{
-	return feel == B_NORMAL_WINDOW_FEEL;
-}
-
 void WindowList::Update(const std::map<int32, std::unique_ptr<ServerWindow>>& windows,
 	BRect screen, BRegion* changed)
 {
 	std::vector<Row> rows;
 	float nameWidth = kNameMin;
 	for (const auto& [id, window] : windows) {
-		if (!window->shown || !Names(window->feel))
+		if (!window->shown || !window_list_names(window->feel))
 			continue;
 		rows.push_back({id, window->title, window->minimized, BRect()});
 		nameWidth = std::max(nameWidth, std::ceil(NameFace().StringWidth(

@@ -29,10 +29,6 @@ public:
 		bool operator==(const Row&) const = default;
 	};
 
-	// The windows the list names, and so the only ones that can be minimised: the program's
-	// ordinary windows, not its alerts or floating panels.
-	static bool Names(window_feel feel);
-
 	// Rows again from the windows (by id, the order they were made in); where the list was
 	// and where it is now go into changed when anything differs.
 	void Update(const std::map<int32, std::unique_ptr<ServerWindow>>& windows, BRect screen,

@@ -5,6 +5,9 @@
 #include "PngWriter.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include "Environment.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,11 +20,13 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "Environment.h"
 
 using BPrivate::Painter;
 using BPrivate::PixelBuffer;
+using BPrivate::PngChannels;
 using BPrivate::write_png;
 using BPrivate::read_png;
 
@@ -711,6 +716,32 @@ TEST(PngFiles, RoundTripKeepsEveryPixel)
 	EXPECT_EQ(read_png((directory + "/missing.png").c_str(), &read),
 		B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(write_png(image, BRect(50, 50, 60, 60), part.c_str()), B_BAD_VALUE);
+}
+
+// An icon's transparency: each pixel's top byte is its opacity in the file.
+TEST(PngFiles, AlphaKeepsEachPixelsOpacity)
+{
+	tmtest::TempFolder folder("painter_test");
+	std::string path = folder.Path() + "/icon.png";
+	PixelBuffer image(3, 2);
+	const uint32 pixels[] = {0xff102030, 0x00405060, 0x80708090, 0xffffffff, 0x00000000,
+		0x7f010203};
+	for (int32 i = 0; i < 6; i++)
+		image.SetPixel(i % 3, i / 3, pixels[i]);
+	ASSERT_EQ(write_png(image, path.c_str(), PngChannels::ALPHA), B_OK);
+
+	png_image read = {};
+	read.version = PNG_IMAGE_VERSION;
+	ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
+	EXPECT_EQ(read.format & PNG_FORMAT_FLAG_ALPHA, (png_uint_32)PNG_FORMAT_FLAG_ALPHA);
+	read.format = PNG_FORMAT_RGBA;
+	std::vector<png_byte> rgba(PNG_IMAGE_SIZE(read));
+	ASSERT_TRUE(png_image_finish_read(&read, nullptr, rgba.data(), 0, nullptr));
+	for (int32 i = 0; i < 6; i++) {
+		uint32 got = (uint32)rgba[i * 4 + 3] << 24 | (uint32)rgba[i * 4] << 16
+			| (uint32)rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
+		EXPECT_EQ(got, pixels[i]) << "pixel " << i;
+	}
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
-#include <ServerProtocol.h>
+#include <ServerEvents.h>
 
 #include <gtest/gtest.h>
 
@@ -288,13 +288,19 @@ void deliver(HeldLooper* looper, const ServerSend& send)
 		return;
 	}
 	BMessage message(send.what);
+	if (send.what == B_KEY_DOWN || send.what == B_KEY_UP) {
+		BPrivate::KeyEvent key;
+		key.what = send.what;
+		key.key = send.keyOrButtons;
+		key.repeats = send.repeats;
+		message = key.Encode();
+	} else if (send.what == B_MOUSE_DOWN || send.what == B_MOUSE_UP) {
+		BPrivate::MouseEvent mouse;
+		mouse.what = send.what;
+		mouse.buttons = uint32(send.keyOrButtons);
+		message = mouse.Encode();
+	}
 	message.AddInt32("n", send.n);
-	if (send.what == B_KEY_DOWN || send.what == B_KEY_UP)
-		message.AddInt32(BPrivate::field::kKey, send.keyOrButtons);
-	if (send.repeats > 0)
-		message.AddInt32(BPrivate::field::kKeyRepeat, send.repeats);
-	if (send.what == B_MOUSE_DOWN || send.what == B_MOUSE_UP)
-		message.AddInt32(BPrivate::field::kButtons, send.keyOrButtons);
 	ASSERT_EQ(BPrivate::deliver_event(BMessenger(looper), message), B_OK);
 }
 
@@ -376,7 +382,9 @@ TEST(QueueCapacity, AFloodOfInputFromTheServerKeepsTheQueueBounded)
 			return;
 		Served each{message->what, -1, -1};
 		message->FindInt32("n", &each.n);
-		message->FindInt32(BPrivate::field::kKey, &each.key);
+		BPrivate::KeyEvent key;
+		if (BPrivate::KeyEvent::Decode(*message, &key))
+			each.key = key.key;
 		std::lock_guard<std::mutex> guard(mutex);
 		served.push_back(each);
 	};

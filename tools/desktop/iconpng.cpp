@@ -4,66 +4,32 @@
 #include <GraphicsDefs.h>
 #include <SystemPalette.h>
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "PixelBuffer.h"
+#include "PngWriter.h"
 #include "ResourceBlock.h"
 
+using BPrivate::PixelBuffer;
+using BPrivate::PngChannels;
 using BPrivate::system_palette;
 
 namespace {
 
-// The icon's pixels as red, green, blue and alpha, row by row.
-std::vector<png_byte> rgba_pixels(const std::string& indexes)
+// The icon, row by row, each pixel with its opacity in the top byte.
+PixelBuffer icon_pixels(const std::string& indexes, int32 size)
 {
 	const rgb_color* palette = system_palette();
-	std::vector<png_byte> pixels;
-	pixels.reserve(indexes.size() * 4);
-	for (char c : indexes) {
-		uint8 index = uint8(c);
-		rgb_color color = palette[index];
-		pixels.insert(pixels.end(), {color.red, color.green, color.blue,
-			png_byte(index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255)});
+	PixelBuffer pixels(size, size);
+	for (size_t i = 0; i < indexes.size(); i++) {
+		uint8 index = uint8(indexes[i]);
+		uint32 alpha = index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
+		pixels.SetPixel(int32(i % size), int32(i / size),
+			(alpha << 24) | PixelBuffer::Pack(palette[index]));
 	}
 	return pixels;
-}
-
-// Quiet: the caller says what failed, in one line.
-void quiet_warning(png_structp, png_const_charp) {}
-[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-// Every row of the image; false when libpng gives up.
-bool write_image(png_structp png, png_infop info, FILE* file, int32 size,
-	const std::vector<png_byte>& pixels)
-{
-	if (setjmp(png_jmpbuf(png)))
-		return false;
-	png_init_io(png, file);
-	png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int32 y = 0; y < size; y++)
-		png_write_row(png, pixels.data() + size_t(y) * size * 4);
-	png_write_end(png, nullptr);
-	return true;
-}
-
-bool write_png(const char* path, int32 size, const std::vector<png_byte>& pixels)
-{
-	FILE* file = fopen(path, "wb");
-	if (file == nullptr)
-		return false;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error,
-		quiet_warning);
-	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-	bool written = info != nullptr && write_image(png, info, file, size, pixels);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -85,7 +51,7 @@ int main(int argc, char** argv)
 	for (const BPrivate::Resource& resource : resources) {
 		if (resource.type != type || resource.data.size() != size_t(size) * size)
 			continue;
-		if (!write_png(argv[3], size, rgba_pixels(resource.data))) {
+		if (write_png(icon_pixels(resource.data, size), argv[3], PngChannels::ALPHA) != B_OK) {
 			fprintf(stderr, "iconpng: %s: cannot be written\n", argv[3]);
 			return 1;
 		}

@@ -16,7 +16,7 @@
 
 #include "HandlerRegistry.h"
 #include "LooperState.h"
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 #include "ThreadPriority.h"
 #include "WaitGraph.h"
 
@@ -144,10 +144,10 @@ Port::Admission Port::Admit(BMessage* message, std::deque<Entry>* superseded)
 
 bool Port::AdmitKey(const BMessage& message, bool overflowing)
 {
-	if (message.what != B_KEY_DOWN && message.what != B_KEY_UP)
+	KeyEvent event;
+	if (!KeyEvent::Decode(message, &event))
 		return true;
-	int32 key = -1;
-	message.FindInt32(field::kKey, &key);
+	const int32 key = event.key;
 	if (key < 0 || size_t(key) >= fDroppedKeys.size())
 		return true;
 	if (fDroppedKeys.test(key)) {
@@ -157,10 +157,8 @@ bool Port::AdmitKey(const BMessage& message, bool overflowing)
 	}
 	if (message.what == B_KEY_UP)
 		return true;
-	int32 repeats = 0;
-	message.FindInt32(field::kKeyRepeat, &repeats);
 	// A repeat goes alone: the key's press and release went in.
-	if (repeats > 0 && Full())
+	if (event.repeats > 0 && Full())
 		return false;
 	if (overflowing)
 		fDroppedKeys.set(key);
@@ -169,10 +167,10 @@ bool Port::AdmitKey(const BMessage& message, bool overflowing)
 
 bool Port::AdmitButtons(const BMessage& message, bool overflowing)
 {
-	if (message.what != B_MOUSE_DOWN && message.what != B_MOUSE_UP)
+	MouseEvent event;
+	if (message.what == B_MOUSE_MOVED || !MouseEvent::Decode(message, &event))
 		return true;
-	int32 buttons = 0;
-	message.FindInt32(field::kButtons, &buttons);
+	const int32 buttons = int32(event.buttons);
 	if (fDroppingClick) {
 		if (message.what == B_MOUSE_UP && buttons == 0)
 			fDroppingClick = false;

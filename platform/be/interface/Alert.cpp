@@ -23,7 +23,7 @@
 #include "HandlerRegistry.h"
 #include "LooperState.h"
 #include "QuitRequest.h"
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -331,12 +331,10 @@ BAlert::~BAlert()
 void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (message->what == B_KEY_DOWN) {
-		const char* bytes = NULL;
-		int32 mods = 0;
-		message->FindInt32(BPrivate::field::kModifiers, &mods);
-		if (message->FindString(BPrivate::field::kBytes, &bytes) == B_OK && bytes[0] != '\0'
-			&& bytes[1] == '\0') {
-			char key = (char)std::tolower((uint8)bytes[0]);
+		BPrivate::KeyEvent event;
+		if (BPrivate::KeyEvent::Decode(*message, &event) && event.bytes.size() == 1) {
+			uint32 mods = event.modifiers;
+			char key = (char)std::tolower((uint8)event.bytes[0]);
 			// Not closable, so Command-W does not close it.
 			if ((mods & B_COMMAND_KEY) != 0 && key == 'w')
 				return;

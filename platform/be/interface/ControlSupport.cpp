@@ -5,7 +5,7 @@
 #include <View.h>
 #include <Window.h>
 
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 
 #include <algorithm>
 
@@ -28,21 +28,20 @@ bool is_continuation(char byte)
 
 uint32 current_modifiers(const BView* view)
 {
-	int32 mods = 0;
+	uint32 mods = 0;
 	const BMessage* message = current_message(view);
-	if (message != NULL && message->FindInt32(field::kModifiers, &mods) == B_OK)
-		return (uint32)mods;
+	if (message != NULL && find_event_modifiers(*message, &mods))
+		return mods;
 	return modifiers();
 }
 
 int32 current_clicks(const BView* view)
 {
-	int32 clicks = 1;
+	MouseEvent event;
 	const BMessage* message = current_message(view);
-	if (message == NULL || message->what != B_MOUSE_DOWN
-		|| message->FindInt32(field::kClicks, &clicks) != B_OK)
+	if (message == NULL || message->what != B_MOUSE_DOWN || !MouseEvent::Decode(*message, &event))
 		return 1;
-	return clicks;
+	return event.clicks;
 }
 
 int32 utf8_previous(const std::string& text, int32 offset)

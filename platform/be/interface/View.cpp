@@ -4,12 +4,10 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 #include "WindowState.h"
 
 #include <cstring>
-
-namespace field = BPrivate::field;
 
 using BPrivate::Painter;
 
@@ -709,12 +707,12 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 	if (checkMessageQueue && current != NULL
 		&& (current->what == B_MOUSE_DOWN || current->what == B_MOUSE_UP
 			|| current->what == B_MOUSE_MOVED)) {
-		int32 held = 0;
-		current->FindInt32(field::kButtons, &held);
+		BPrivate::MouseEvent event;
+		BPrivate::MouseEvent::Decode(*current, &event);
 		if (location != NULL)
-			*location = BPrivate::WindowState::MessageWhere(current) - OffsetInWindow();
+			*location = event.where - OffsetInWindow();
 		if (buttons != NULL)
-			*buttons = (uint32)held;
+			*buttons = event.buttons;
 		return;
 	}
 	BPoint where;

@@ -5,7 +5,7 @@
 #include <Screen.h>
 #include <View.h>
 
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
 #include "ThreadFailure.h"
 #include "WindowState.h"
 
@@ -13,7 +13,11 @@
 #include <cstring>
 #include <string>
 
-namespace field = BPrivate::field;
+using BPrivate::ActivationEvent;
+using BPrivate::KeyEvent;
+using BPrivate::MinimizeEvent;
+using BPrivate::MovedEvent;
+using BPrivate::ResizedEvent;
 
 namespace {
 
@@ -135,12 +139,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 			if (BView* view = dynamic_cast<BView*>(handler)) {
-				const char* bytes = NULL;
-				if (message->FindString(field::kBytes, &bytes) == B_OK && bytes != NULL) {
+				KeyEvent key;
+				if (KeyEvent::Decode(*message, &key)) {
 					if (message->what == B_KEY_DOWN)
-						view->KeyDown(bytes, (int32)strlen(bytes));
+						view->KeyDown(key.bytes.c_str(), (int32)key.bytes.size());
 					else
-						view->KeyUp(bytes, (int32)strlen(bytes));
+						view->KeyUp(key.bytes.c_str(), (int32)key.bytes.size());
 				}
 			} else if (message->what == B_KEY_DOWN) {
 				state.KeyDown(message);
@@ -149,40 +153,37 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			}
 			return;
 		case B_WINDOW_ACTIVATED: {
-			bool active = false;
-			message->FindBool(field::kActive, &active);
-			state.Activated(active);
-			WindowActivated(active);
+			ActivationEvent event;
+			ActivationEvent::Decode(*message, &event);
+			state.Activated(event.active);
+			WindowActivated(event.active);
 			return;
 		}
 		case B_WINDOW_MOVED: {
-			BPoint where;
-			if (message->FindPoint(field::kWhere, &where) != B_OK)
+			MovedEvent event;
+			if (!MovedEvent::Decode(*message, &event))
 				return;
-			if (!message->HasBool("be:local"))
-				state.MovedOnScreen(where);
-			FrameMoved(where);
+			if (!event.local)
+				state.MovedOnScreen(event.where);
+			FrameMoved(event.where);
 			return;
 		}
 		case B_WINDOW_RESIZED: {
-			float width, height;
-			if (message->FindFloat(field::kWidth, &width) != B_OK
-				|| message->FindFloat(field::kHeight, &height) != B_OK)
+			ResizedEvent event;
+			if (!ResizedEvent::Decode(*message, &event))
 				return;
-			if (!message->HasBool("be:local"))
-				state.SetSize(width, height);
-			FrameResized(width, height);
+			if (!event.local)
+				state.SetSize(event.width, event.height);
+			FrameResized(event.width, event.height);
 			return;
 		}
 		case B_ZOOM:
 			Zoom();
 			return;
 		case B_MINIMIZE: {
-			// Without the field the request is to minimise.
-			bool minimize;
-			if (message->FindBool(field::kMinimize, &minimize) != B_OK)
-				minimize = true;
-			Minimize(minimize);
+			MinimizeEvent event;
+			MinimizeEvent::Decode(*message, &event);
+			Minimize(event.minimize);
 			return;
 		}
 		case BPrivate::kDropEnvelope:
@@ -299,9 +300,7 @@ void BWindow::MoveTo(float x, float y)
 {
 	if (!fState->MoveTo(BPoint(x, y)))
 		return;
-	BMessage moved(B_WINDOW_MOVED);
-	moved.AddPoint(field::kWhere, Frame().LeftTop());
-	moved.AddBool("be:local", true);
+	BMessage moved = MovedEvent{system_time(), Frame().LeftTop(), true}.Encode();
 	PostMessage(&moved);
 }
 
@@ -314,10 +313,8 @@ void BWindow::ResizeTo(float width, float height)
 {
 	if (!fState->ResizeTo(width, height))
 		return;
-	BMessage resized(B_WINDOW_RESIZED);
-	resized.AddFloat(field::kWidth, Frame().Width());
-	resized.AddFloat(field::kHeight, Frame().Height());
-	resized.AddBool("be:local", true);
+	BMessage resized
+		= ResizedEvent{system_time(), Frame().Width(), Frame().Height(), true}.Encode();
 	PostMessage(&resized);
 }
 

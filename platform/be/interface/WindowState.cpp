@@ -3,7 +3,8 @@
 #include <Application.h>
 #include <Control.h>
 
-#include "ServerProtocol.h"
+#include "ServerEvents.h"
+#include "WindowRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -124,7 +125,7 @@ void WindowState::Withdraw()
 void WindowState::Minimize(bool minimize)
 {
 	// Only a window the window list names can be minimised, so that none is lost.
-	if (minimize == fMinimized || (minimize && !ServerLink::CanMinimize(fFeel)))
+	if (minimize == fMinimized || (minimize && !window_list_names(fFeel)))
 		return;
 	fMinimized = minimize;
 	if (fServer)
@@ -407,20 +408,14 @@ void WindowState::SetSize(float width, float height)
 
 BPoint WindowState::MessageWhere(const BMessage* message)
 {
-	BPoint where;
-	if (message->FindPoint("be:window_where", &where) != B_OK)
-		message->FindPoint(field::kWhere, &where);
-	return where;
+	return MouseEvent::WindowWhere(*message);
 }
 
 BPoint WindowState::ForView(BMessage* message, const BView* view, BPoint windowWhere)
 {
-	// "where" is the view's, as views reading the current message expect; the fWindow's
-	// own point stays beside it.
-	if (!message->HasPoint("be:window_where"))
-		message->AddPoint("be:window_where", windowWhere);
+	// "where" is the view's, as views reading the current message expect.
 	BPoint where = ToView(view, windowWhere);
-	message->ReplacePoint(field::kWhere, where);
+	MouseEvent::ShowInView(message, where);
 	return where;
 }
 
@@ -465,9 +460,10 @@ void WindowState::MouseDown(BMessage* message)
 
 void WindowState::MouseUp(BMessage* message)
 {
-	BPoint where = MessageWhere(message);
-	int32 buttons = 0;
-	message->FindInt32(field::kButtons, &buttons);
+	MouseEvent event;
+	MouseEvent::Decode(*message, &event);
+	BPoint where = event.where;
+	uint32 buttons = event.buttons;
 	BView* target = fCapture != nullptr ? fCapture : fWindow->FindView(where);
 	std::vector<BView*> views;
 	Recipients(target, &views);
@@ -486,7 +482,7 @@ void WindowState::MouseMoved(BMessage* message)
 {
 	BPoint where = MessageWhere(message);
 	BMessage drag;
-	bool dragging = message->FindMessage(field::kDragMessage, &drag) == B_OK;
+	bool dragging = MouseEvent::FindDragged(*message, &drag);
 	BView* over = fWindow->FindView(where);
 	BView* previous = fLastOver;
 	fLastOver = over;
@@ -512,12 +508,12 @@ void WindowState::MouseMoved(BMessage* message)
 
 bool WindowState::KeyDown(BMessage* message)
 {
-	const char* bytes = nullptr;
-	if (message->FindString(field::kBytes, &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
+	KeyEvent event;
+	if (!KeyEvent::Decode(*message, &event) || event.bytes.empty())
 		return false;
-	int32 modifiers = 0;
-	message->FindInt32(field::kModifiers, &modifiers);
-	int32 length = (int32)strlen(bytes);
+	const char* bytes = event.bytes.c_str();
+	uint32 modifiers = event.modifiers;
+	int32 length = (int32)event.bytes.size();
 
 	if (modifiers & B_COMMAND_KEY) {
 		char key = (char)tolower((uint8)bytes[0]);
@@ -565,11 +561,11 @@ bool WindowState::KeyDown(BMessage* message)
 
 void WindowState::KeyUp(BMessage* message)
 {
-	const char* bytes = nullptr;
-	if (message->FindString(field::kBytes, &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
+	KeyEvent event;
+	if (!KeyEvent::Decode(*message, &event) || event.bytes.empty())
 		return;
 	if (fFocus != nullptr)
-		fFocus->KeyUp(bytes, (int32)strlen(bytes));
+		fFocus->KeyUp(event.bytes.c_str(), (int32)event.bytes.size());
 }
 
 void WindowState::Navigate(bool forward)
@@ -591,21 +587,17 @@ void WindowState::Navigate(bool forward)
 
 void WindowState::Dropped(BMessage* envelope)
 {
-	BMessage drop;
-	if (envelope->FindMessage(field::kDrop, &drop) != B_OK)
+	DropEvent event;
+	if (!DropEvent::Decode(*envelope, &event))
 		return;
-	BPoint point, offset;
-	envelope->FindPoint(field::kDropPoint, &point);
-	envelope->FindPoint(field::kDropOffset, &offset);
-	BMessenger replyTo;
-	envelope->FindMessenger(field::kReplyTo, &replyTo);
-	BView* view = fWindow->FindView(point - fFrame.LeftTop());
+	BMessage& drop = event.dropped;
+	BView* view = fWindow->FindView(event.point - fFrame.LeftTop());
 	drop.Delivery().dropped = true;
-	drop.Delivery().drop_point = point;
-	drop.Delivery().drop_offset = offset;
+	drop.Delivery().drop_point = event.point;
+	drop.Delivery().drop_offset = event.offset;
 	// Delivered as a message of its own, so that CurrentMessage() is the drop.
 	BHandler* target = view != nullptr ? (BHandler*)view : (BHandler*)fWindow;
-	BMessenger(target).SendMessage(&drop, replyTo);
+	BMessenger(target).SendMessage(&drop, event.replyTo);
 }
 
 void WindowState::Activated(bool isActive)

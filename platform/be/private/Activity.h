@@ -7,7 +7,7 @@ namespace BPrivate {
 // dispatch, a pending composite. The platform counts the pieces; each is held by what is
 // pending, so the count drops when that is done or dropped. Whoever hands work on begins
 // the new piece before ending its own, so the count reaches zero only when all is quiet.
-class B_EXPORT Activity {
+class Activity {
 public:
 	// Holds nothing.
 	Activity() = default;
@@ -35,6 +35,6 @@ private:
 };
 
 // Waits, without polling, until the count is zero; false on timeout.
-B_EXPORT bool wait_until_idle(bigtime_t timeout);
+bool wait_until_idle(bigtime_t timeout);
 
 }  // namespace BPrivate

@@ -5,13 +5,13 @@ namespace BPrivate {
 
 // The window server registers these when it is part of the process; an
 // application then connects to its screen when it is constructed.
-struct B_EXPORT display_hooks {
+struct display_hooks {
 	status_t (*connect)();   // fails with a one-line message on stderr when no screen can be shown
 	void (*disconnect)();
 };
 
-B_EXPORT void set_display_hooks(const display_hooks& hooks);
-B_EXPORT status_t connect_display();     // B_OK when no server is registered
-B_EXPORT void disconnect_display();
+void set_display_hooks(const display_hooks& hooks);
+status_t connect_display();     // B_OK when no server is registered
+void disconnect_display();
 
 }  // namespace BPrivate

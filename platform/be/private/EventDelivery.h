@@ -20,6 +20,6 @@ inline constexpr int32 kServerOverflow = 256;
 // its release, and a new click (a press while no button the window saw pressed is held)
 // with every press and release up to the release of the last button. The releases of
 // presses that went in, and every other message, are kept.
-B_EXPORT status_t deliver_event(const BMessenger& target, const BMessage& message);
+status_t deliver_event(const BMessenger& target, const BMessage& message);
 
 }  // namespace BPrivate

@@ -16,21 +16,21 @@ struct Resource {
 };
 
 // The block's bytes for these resources, in this order.
-B_EXPORT std::string flatten_block(const std::vector<Resource>& resources);
+std::string flatten_block(const std::vector<Resource>& resources);
 // The resources of a block; B_BAD_DATA when the bytes are not a whole, sound block.
-B_EXPORT status_t unflatten_block(const std::string& block, std::vector<Resource>* resources);
+status_t unflatten_block(const std::string& block, std::vector<Resource>* resources);
 
 // Where the ELF image in these bytes ends: past its headers, segments and
 // sections. B_BAD_TYPE for anything but a 64-bit little-endian ELF file.
-B_EXPORT status_t elf_image_end(const std::string& file, size_t* end);
+status_t elf_image_end(const std::string& file, size_t* end);
 // Where a block after the image would start: the image's end, 8-aligned.
-B_EXPORT size_t block_offset(size_t imageEnd);
+size_t block_offset(size_t imageEnd);
 
 // Replaces whatever follows the executable's ELF image with a block of these resources.
-B_EXPORT status_t attach_resources(const char* path, const std::vector<Resource>& resources);
+status_t attach_resources(const char* path, const std::vector<Resource>& resources);
 // The resources attached to an executable; none when it carries no block.
-B_EXPORT status_t read_resources(const char* path, std::vector<Resource>* resources);
+status_t read_resources(const char* path, std::vector<Resource>* resources);
 // The same for an executable's bytes read already.
-B_EXPORT status_t resources_of(const std::string& executable, std::vector<Resource>* resources);
+status_t resources_of(const std::string& executable, std::vector<Resource>* resources);
 
 }  // namespace BPrivate

@@ -6,11 +6,11 @@ namespace BPrivate {
 
 // 256 opaque colours. Entry B_TRANSPARENT_MAGIC_CMAP8 holds white, but a pixel with that index
 // is drawn as transparent.
-B_EXPORT const rgb_color* system_palette();
+const rgb_color* system_palette();
 
 // The nearest opaque entry by squared RGB distance; B_TRANSPARENT_MAGIC_CMAP8 only for the
 // transparent colour itself (its red, green and blue).
-B_EXPORT uint8 index_for_color(rgb_color color);
+uint8 index_for_color(rgb_color color);
 inline uint8 index_for_color(uint8 r, uint8 g, uint8 b) { return index_for_color(make_color(r, g, b)); }
 
 }  // namespace BPrivate

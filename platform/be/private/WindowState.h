@@ -9,6 +9,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "Painter.h"
 #include "ServerLink.h"
 
 #include <functional>

@@ -6,7 +6,6 @@
 #include "DriverLink.h"
 #include "HeadlessHost.h"
 #include "KeyMap.h"
-#include "ServerLink.h"
 
 #include <mutex>
 
@@ -68,10 +67,8 @@ void clear_request()
 
 BPoint pointer()
 {
-	BPoint where;
-	if (std::shared_ptr<ServerLink> server = ServerLink::Current())
-		server->GetPointer(&where, nullptr);
-	return where;
+	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
+	return desktop ? desktop->Snapshot().pointer : BPoint();
 }
 
 void hold_modifiers(uint32 modifiers)
@@ -178,71 +175,10 @@ bool wait_for(const std::function<bool()>& condition, bigtime_t timeout)
 	return desktop->WaitFor(condition, timeout);
 }
 
-rgb_color pixel(int32 x, int32 y)
-{
-	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
-	return desktop ? desktop->Pixel(x, y) : make_color(0, 0, 0, 0);
-}
-
-status_t save_png(const char* path)
-{
-	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
-	return desktop ? desktop->SavePng(path) : B_NO_INIT;
-}
-
-uint64 composite_count()
-{
-	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
-	return desktop ? desktop->CompositeCount() : 0;
-}
-
 void invalidate_screen()
 {
 	if (std::shared_ptr<DriverLink> desktop = DriverLink::Current())
 		desktop->InvalidateScreen();
-}
-
-std::vector<window_info> windows()
-{
-	std::vector<window_info> list;
-	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
-	if (!desktop)
-		return list;
-	for (const WindowSnapshot& snapshot : desktop->Windows()) {
-		const DecorLayout& layout = snapshot.layout;
-		list.push_back({snapshot.title, layout.content, layout.Bounds(), layout.tab,
-			layout.closeBox, layout.zoomBox, snapshot.active, !snapshot.shown,
-			snapshot.minimized});
-	}
-	return list;
-}
-
-bool find_window(const char* title, window_info* info)
-{
-	for (const window_info& window : windows()) {
-		if (window.title == title) {
-			*info = window;
-			return true;
-		}
-	}
-	return false;
-}
-
-BRect window_list_frame()
-{
-	std::shared_ptr<DriverLink> desktop = DriverLink::Current();
-	return desktop ? desktop->ListedWindows().Frame() : BRect();
-}
-
-std::vector<window_list_row> window_list()
-{
-	std::vector<window_list_row> rows;
-	if (std::shared_ptr<DriverLink> desktop = DriverLink::Current()) {
-		WindowList list = desktop->ListedWindows();
-		for (const WindowList::Row& row : list.Rows())
-			rows.push_back({row.title, row.frame, row.minimized});
-	}
-	return rows;
 }
 
 }  // namespace BPrivate::headless

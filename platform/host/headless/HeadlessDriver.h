@@ -6,6 +6,8 @@
 #include <Rect.h>
 #include <SupportDefs.h>
 
+#include "DriverLink.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,65 +16,52 @@ namespace BPrivate::headless {
 
 // The next application gets an in-memory screen of this size; with noScreen it gets
 // none (windows still run, nothing is composited, BScreen is not valid).
-B_EXPORT void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
+void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
 // Back to choosing by the environment for the next application.
-B_EXPORT void clear_request();
+void clear_request();
 
 // Modifier keys held down for the pointer events that follow, as for a Shift-click; keys
 // give their own. request() lets go of them.
-B_EXPORT void hold_modifiers(uint32 modifiers);
-B_EXPORT void move_pointer(BPoint screenWhere);
-B_EXPORT void press(uint32 buttons = 1);
-B_EXPORT void release(uint32 buttons = 1);
+void hold_modifiers(uint32 modifiers);
+void move_pointer(BPoint screenWhere);
+void press(uint32 buttons = 1);
+void release(uint32 buttons = 1);
 // Press and release at where; clicks counts a double click as 2.
-B_EXPORT void click(BPoint screenWhere, uint32 buttons = 1, int32 clicks = 1);
+void click(BPoint screenWhere, uint32 buttons = 1, int32 clicks = 1);
 // Press at from, move there in steps, release; each step waits until the screen is idle.
-B_EXPORT void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
+void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
 // One key: UTF-8 bytes, Be key code, modifiers. Key down, then key up.
-B_EXPORT void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
-B_EXPORT void type_text(const char* utf8);
+void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
+void type_text(const char* utf8);
 // The close button of the window a real display shows the screen in.
-B_EXPORT void close_screen();
+void close_screen();
 
 // Every looper idle and the screen composited; false on timeout.
-B_EXPORT bool wait_until_idle(bigtime_t timeout = 10000000);
+bool wait_until_idle(bigtime_t timeout = 10000000);
 // Waits until condition holds, checking it again after each composite; false on timeout.
-B_EXPORT bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 10000000);
+bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 10000000);
 
-B_EXPORT BPoint pointer();
-B_EXPORT rgb_color pixel(int32 x, int32 y);
-B_EXPORT status_t save_png(const char* path);
+BPoint pointer();
+rgb_color pixel(int32 x, int32 y);
 // How many times the screen has been composited since it started.
-B_EXPORT uint64 composite_count();
+uint64 composite_count();
 // The whole screen is composited again, as if every window had changed.
-B_EXPORT void invalidate_screen();
+void invalidate_screen();
 
-struct B_EXPORT window_info {
-	std::string title;
-	BRect frame;            // content, screen coordinates
-	BRect decorated_frame;  // with border and tab
-	BRect tab;              // empty for windows without a tab
-	BRect close_box;        // empty without one
-	BRect zoom_box;         // empty without one
-	bool active;
-	bool hidden;     // not on the screen
-	bool minimized;  // off the screen, named in the window list
-};
+// A window: its title, frame, decorated frame, tab and boxes, and whether it is active,
+// hidden or minimised.
+using window_info = WindowSnapshot;
 
 // Windows from front to back.
-B_EXPORT std::vector<window_info> windows();
+std::vector<window_info> windows();
 // The frontmost window with this title; false when there is none.
-B_EXPORT bool find_window(const char* title, window_info* info);
+bool find_window(const char* title, window_info* info);
 
-struct B_EXPORT window_list_row {
-	std::string title;
-	BRect frame;  // screen coordinates; a click here brings the window back
-	bool minimized;
-};
+using window_list_row = WindowListRowSnapshot;
 
 // The window list in the screen's corner: its frame (invalid while it names no window)
 // and its rows, top to bottom.
-B_EXPORT BRect window_list_frame();
-B_EXPORT std::vector<window_list_row> window_list();
+BRect window_list_frame();
+std::vector<window_list_row> window_list();
 
 }  // namespace BPrivate::headless

@@ -1,7 +1,7 @@
 #pragma once
 // The window server as the kits see it: every request a window, a view or a screen object
 // makes of it. Requests come from any thread and none takes a looper's lock; what the server
-// has to say back arrives as messages (ServerProtocol.h).
+// has to say back arrives as messages (ServerEvents.h).
 #include <GraphicsDefs.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -9,31 +9,24 @@
 #include <Region.h>
 #include <Window.h>
 
-// What a window's content is drawn with, on the window's side.
-#include "Painter.h"
+#include "PixelBuffer.h"
 
 #include <memory>
 #include <mutex>
 
 namespace BPrivate {
 
-// A window's content pixels: drawn by the window's thread with a Painter, read by the server
+// A window's content pixels: drawn by the window's thread, read by the server
 // when it composites, each under the mutex. The mutex is the innermost lock of the screen.
 struct WindowBuffer {
 	std::mutex lock;
 	PixelBuffer pixels;
 };
 
-// Frames on the screen are whole pixels: the position and the size are each rounded half
-// away from zero, so a frame keeps its size wherever it lands.
-B_EXPORT BRect whole_pixel_frame(BRect frame);
-
 class ServerLink {
 public:
 	// The screen of the running application, or null when it has none.
 	static std::shared_ptr<ServerLink> Current();
-	// Only windows the window list names can be minimised, so that none is lost.
-	static bool CanMinimize(window_feel feel);
 
 	virtual ~ServerLink() = default;
 

@@ -1,0 +1,23 @@
+#pragma once
+// What the window stack and the input router change beyond themselves: parts of the screen to
+// composite again, messages for windows and the application. The desktop takes them, with its
+// lock held, and composites and sends them in its own time.
+#include <Message.h>
+#include <Messenger.h>
+#include <Region.h>
+
+namespace BPrivate {
+
+class ScreenChanges {
+public:
+	// Screen coordinates; whatever lies off the screen is dropped.
+	virtual void Invalidate(const BRegion& screen) = 0;
+	virtual void Post(const BMessenger& target, BMessage message) = 0;
+	// A quit from outside the program (QuitRequest.h), asked once the lock is released.
+	virtual void PostQuitToApplication() = 0;
+
+protected:
+	~ScreenChanges() = default;
+};
+
+}  // namespace BPrivate
