@@ -18,7 +18,7 @@
 
 namespace BPrivate {
 
-class B_EXPORT LaunchRendezvous {
+class LaunchRendezvous {
 public:
 	// Takes a later start's message in the rendezvous' thread; false when the application
 	// can no longer take it.
@@ -57,7 +57,7 @@ private:
 // folder is the user's own with mode 0700, else tintmark-launch-UID in $TMPDIR or /tmp; made
 // when missing, and refused unless it is a folder (not a link) of this user's that nobody
 // else may enter.
-B_EXPORT status_t open_launch_folder(int* folder, std::string* path, std::string* why);
+status_t open_launch_folder(int* folder, std::string* path, std::string* why);
 
 // The launch flags in the running executable's resources (BEOS:APP_FLAGS);
 // B_MULTIPLE_LAUNCH when it declares none.
