@@ -6,7 +6,7 @@ BUILD := build
 # "a|b": whichever of the two this release has (see tools/install-packages.sh).
 PACKAGES := cmake make g++ clang 'libclang-rt-dev|libclang-common-14-dev' pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libfontconfig-dev \
-	fonts-dejavu-core libx11-dev libxext-dev libxtst-dev libxdamage-dev libpng-dev xvfb xauth xdotool imagemagick \
+	fonts-dejavu-core libx11-dev libxext-dev libxfixes-dev libxtst-dev libxdamage-dev libpng-dev xvfb xauth xdotool xclip imagemagick \
 	x11-utils desktop-file-utils groff-base
 FUZZ_SECONDS ?= 30
 # What `make run` starts: the program and the decoration tool, with the platform's libraries.

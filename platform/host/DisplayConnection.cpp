@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "Typeface.h"
 #include "headless/HeadlessHost.h"
+#include "x11/X11Clipboard.h"
 #include "x11/X11Host.h"
 
 #include <pthread.h>
@@ -89,6 +90,7 @@ status_t Connect()
 				program_invocation_short_name);
 			return B_ERROR;
 		}
+		ClipboardLink::SetSystem(std::make_shared<x11::X11Clipboard>());
 	}
 	auto desktop = std::make_shared<Desktop>(std::move(screenHost), width, height);
 	try {
@@ -106,6 +108,7 @@ void Disconnect()
 	Desktop::SetCurrent(nullptr);
 	if (desktop)
 		desktop->Stop();
+	ClipboardLink::SetSystem(nullptr);
 	EndFontLookup();
 }
 
