@@ -8,6 +8,7 @@
 #include <TypeConstants.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <pthread.h>
@@ -331,10 +332,10 @@ void X11Clipboard::Dispatch(const XEvent& event)
 				Claimed(event.xproperty.time);
 			return;
 		case SelectionRequest:
-			Answer(event.xselectionrequest);
+			Answer(event);
 			return;
 		case SelectionNotify:
-			Received(event.xselection);
+			Received(event);
 			return;
 		case SelectionClear:
 			if (event.xselectionclear.selection == fAtoms.clipboard) {
@@ -367,8 +368,9 @@ void X11Clipboard::Dispatch(const XEvent& event)
 	}
 }
 
-void X11Clipboard::Answer(const XSelectionRequestEvent& request)
+void X11Clipboard::Answer(const XEvent& event)
 {
+	const XSelectionRequestEvent& request = event.xselectionrequest;
 	XSelectionEvent reply{};
 	reply.type = SelectionNotify;
 	reply.display = fDisplay;
@@ -416,8 +418,9 @@ bool X11Clipboard::Provide(Window requestor, Atom property, Atom target)
 	return true;
 }
 
-void X11Clipboard::Received(const XSelectionEvent& event)
+void X11Clipboard::Received(const XEvent& notified)
 {
+	const XSelectionEvent& event = notified.xselection;
 	if (fFetch == Fetch::IDLE || event.requestor != fWindow
 		|| event.selection != fAtoms.clipboard || event.target != fFetchTarget)
 		return;

@@ -7,13 +7,15 @@
 // process owns it, and sleeps otherwise.
 #include "ClipboardLink.h"
 
-#include <X11/Xlib.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Xlib's types, without its header's macros (None, Bool, Status), which collide with others'.
+struct _XDisplay;
+union _XEvent;
 
 namespace BPrivate::x11 {
 
@@ -35,6 +37,10 @@ public:
 
 private:
 	enum class Fetch { IDLE, TARGETS, DATA };
+	// As Xlib declares them.
+	using Window = unsigned long;
+	using Atom = unsigned long;
+	using Time = unsigned long;
 
 	// Everything below runs with fLock held.
 	status_t Open();
@@ -43,18 +49,18 @@ private:
 	void StartClaim();
 	void StartFetch();
 	void AskFor(Atom target);
-	void Dispatch(const XEvent& event);
+	void Dispatch(const _XEvent& event);
 	void Claimed(Time when);
-	void Answer(const XSelectionRequestEvent& request);
+	void Answer(const _XEvent& event);
 	bool Provide(Window requestor, Atom property, Atom target);
-	void Received(const XSelectionEvent& event);
+	void Received(const _XEvent& event);
 	void FinishFetch(status_t status, const BMessage& clip);
 	void ExpireLate();
 	int PollTimeout() const;
 
 	std::mutex fLock;
 	std::condition_variable fDone;
-	Display* fDisplay = nullptr;
+	_XDisplay* fDisplay = nullptr;
 	bool fOpenFailed = false;
 	Window fWindow = 0;
 	int fWakeFd = -1;
@@ -73,7 +79,7 @@ private:
 	bool fHasText = false;
 	BMessage fClip;
 	bool fOwned = false;
-	Time fOwnedSince = CurrentTime;
+	Time fOwnedSince = 0;  // CurrentTime
 	// Our claims whose word from XFixes has not come back yet: counted when made.
 	std::vector<Time> fUnechoed;
 
