@@ -14,6 +14,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: clipboard_e2e.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/editor_picker.sh"
 
 program=$build/app/TintmarkGUI
 tool_dir=$build/tools/tintmark
@@ -35,10 +36,6 @@ show_on_failure() {
 	echo "the clipboard: $(timeout 5 xclip -o -selection clipboard 2>&1 || true)"
 }
 
-key() { xdotool key --clearmodifiers "$@"; }
-take_shot() { import -window root "$shot"; }
-option() { sed -n "s/.* -$1 \([0-9a-f]*\) .*/\1/p" "$script"; }
-script_says() { [ -f "$script" ] && [ "$(option "$1")" = "$2" ]; }
 clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 # Another program owns the clipboard with TEXT until it loses it; it is stopped at the end.
 offer() {
@@ -51,30 +48,7 @@ offer() {
 }
 
 start_xvfb
-start_program env PATH="$tool_dir:$PATH" "$program"
-app_pid=${started_pids[0]}
-script=$e2e_home/config/bin/SetTintmarkColors.sh
-screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
-	|| fail "no Be screen window"
-eval "$(xdotool getwindowgeometry --shell "$screen_window")"
-
-first_run() { key Escape; script_says activetab ffcb00; }
-retry 100 first_run || fail "the first start did not apply the defaults"
-editor_shown() {
-	take_shot \
-		&& [ "$(/usr/bin/convert "$shot" -crop "512x384+$X+$Y" txt:- | grep -ci '#FFCB00')" -gt 0 ]
-}
-retry 100 editor_shown || fail "the editor did not come up"
-
-# The Active Tab picker, opened from the keyboard on the empty desktop, as in the picker test.
-px=600 py=400
-xdotool mousemove --window "$screen_window" "$px" "$py"
-take_shot
-desktop=$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))
-picker_shown() { take_shot && [ "$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))" != "$desktop" ]; }
-key Tab
-key Return
-retry 100 picker_shown || fail "Enter on the Active Tab swatch opened no picker"
+open_active_tab_picker
 
 # Copied elsewhere, with the line break a copied line often ends in; pasted into Red, whose
 # text taking the focus selected.
@@ -111,10 +85,5 @@ key Return
 retry 100 script_says activetab 808020 || fail "32 typed after a paste from a stopped owner"
 kill -CONT "$offer_pid"
 
-key alt+q
-gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-retry 100 gone || fail "the program did not end"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+quit_with_alt_q
 echo "1 passed, 0 failed"
