@@ -10,8 +10,8 @@ BUILD := build
 # names (tests/install/packages_test.sh checks).
 # "a|b": whichever of the two this release has (see tools/install-packages.sh).
 BUILD_PACKAGES := cmake make g++ pkg-config libfreetype-dev libfontconfig-dev libx11-dev \
-	libxext-dev libpng-dev fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils \
+	libxext-dev libxfixes-dev libpng-dev fonts-dejavu-core
+TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool xclip imagemagick x11-utils \
 	desktop-file-utils groff-base appstream
 CHECK_PACKAGES := clang 'libclang-rt-dev|libclang-common-14-dev' libbenchmark-dev libxtst-dev \
 	libxdamage-dev xauth

@@ -8,6 +8,7 @@
 #include "ScreenServer.h"
 #include "Typeface.h"
 #include "headless/HeadlessHost.h"
+#include "x11/X11Clipboard.h"
 #include "x11/X11Host.h"
 
 #include <pthread.h>
@@ -94,6 +95,7 @@ status_t Connect()
 				program_invocation_short_name);
 			return B_ERROR;
 		}
+		ClipboardLink::SetSystem(std::make_shared<x11::X11Clipboard>());
 	}
 	try {
 		start_screen_server(std::move(screenHost), width, height);
@@ -106,6 +108,7 @@ status_t Connect()
 void Disconnect()
 {
 	stop_screen_server();
+	ClipboardLink::SetSystem(nullptr);
 	sFontLookup.Join();
 }
 

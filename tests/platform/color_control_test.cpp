@@ -1,7 +1,8 @@
 // BColorControl as the colour picker uses it: every step of a drag on a ramp reported
-// through the model message, components typed into its fields reported the same way,
+// through the model message, components typed or pasted into its fields reported the same way,
 // SetValue shown but never reported, and a preferred size that follows the cell layout
 // and cell size.
+#include <Clipboard.h>
 #include <ColorControl.h>
 #include <TextControl.h>
 #include <Window.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using namespace tmtest;
@@ -154,6 +156,7 @@ TEST(ColorControl, ATypedComponentTakesEffectOnEnterOrLeavingItsFieldAndIsReport
 		const char* leave;  // "\n" Enter, "\t" Tab
 		uint32 value;       // afterwards; start when nothing is to be reported
 		const char* shown;  // in the field afterwards
+		const char* pasted = nullptr;  // then put on the clipboard and pasted with Alt+V
 	} cases[] = {
 		{"a value, Enter", "Red", "64", false, "\n", 0x40203000, "64"},
 		{"a value, Tab away", "Blue", "255", false, "\t", 0x1020ff00, "255"},
@@ -164,6 +167,10 @@ TEST(ColorControl, ATypedComponentTakesEffectOnEnterOrLeavingItsFieldAndIsReport
 		{"no digit at all refused", "Blue", "abc", false, "\n", start, "48"},
 		{"an empty field refused", "Green", "", true, "\t", start, "32"},
 		{"the same value sends nothing", "Red", "16", false, "\n", start, "16"},
+		// Pasting goes through the same filter as typing.
+		{"a pasted value, Enter", "Red", "", false, "\n", 0x80203000, "128", "128\n"},
+		{"a pasted colour refused whole", "Red", "", false, "\n", start, "16", "#ff8000"},
+		{"a paste past three digits refused", "Green", "1", false, "\n", 0x10013000, "1", "234"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -175,6 +182,15 @@ TEST(ColorControl, ATypedComponentTakesEffectOnEnterOrLeavingItsFieldAndIsReport
 		headless::type_text(c.typed);
 		if (c.backspace)
 			headless::key("\b", 0x1e);
+		if (c.pasted != nullptr) {
+			ASSERT_TRUE(be_clipboard->Lock());
+			be_clipboard->Clear();
+			be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, c.pasted,
+				(ssize_t)strlen(c.pasted));
+			be_clipboard->Commit();
+			be_clipboard->Unlock();
+			headless::key("v", 0, B_COMMAND_KEY);
+		}
 		ASSERT_TRUE(headless::wait_until_idle());
 		EXPECT_EQ(w.Focused(), c.field);
 		EXPECT_EQ(log.Count(kPicked), 0u) << "reported before Enter or leaving";

@@ -2,13 +2,16 @@
 // the insertion point moved and the selection extended with Shift or made with the pointer,
 // Enter invoking the control (and not the window's default button), a change message per edit.
 #include <Button.h>
+#include <Clipboard.h>
 #include <InterfaceDefs.h>
 #include <TextControl.h>
 #include <Window.h>
 
 #include "HeadlessScreen.h"
 #include "MessageLog.h"
+#include "Waiting.h"
 
+#include <cstring>
 #include <string>
 
 using namespace tmtest;
@@ -169,4 +172,69 @@ TEST(TextControl, PointerPlacesTheCaretDragsSelectAndDoubleClickSelectsAWord)
 	headless::type_text("user");
 	ASSERT_TRUE(headless::wait_until_idle());
 	EXPECT_EQ(w.Text(), "/boot/user/config");
+}
+
+TEST(TextControl, CommandXCAndVCutCopyAndPasteThroughTheClipboard)
+{
+	HeadlessScreen screen;
+	MessageLog log;
+	FieldWindow w(log, "/boot/home");
+	auto clip = [] {
+		std::string text = "(none)";
+		if (be_clipboard->Lock()) {
+			const void* data = nullptr;
+			ssize_t length = 0;
+			if (be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &data, &length) == B_OK)
+				text.assign((const char*)data, length);
+			be_clipboard->Unlock();
+		}
+		return text;
+	};
+	// An empty text makes a clip without text.
+	auto set_clip = [](const char* text) {
+		ASSERT_TRUE(be_clipboard->Lock());
+		be_clipboard->Clear();
+		if (text[0] != '\0')
+			be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, text, (ssize_t)strlen(text));
+		be_clipboard->Commit();
+		be_clipboard->Unlock();
+	};
+	set_clip("untouched");
+	locked(w.window, [&] { w.control->MakeFocus(true); });
+
+	struct Step {
+		int32 selStart, selEnd;  // selected before the key
+		const char* key;
+		const char* setClip;     // what the clipboard holds before, null to leave it
+		const char* text;        // after the key
+		const char* clip;
+		std::pair<int32, int32> selection;
+		size_t changes;          // modification messages sent
+	} steps[] = {
+		// Copying or cutting nothing leaves the clipboard alone.
+		{3, 3, "c", nullptr, "/boot/home", "untouched", {3, 3}, 0},
+		{3, 3, "x", nullptr, "/boot/home", "untouched", {3, 3}, 0},
+		{1, 5, "c", nullptr, "/boot/home", "boot", {1, 5}, 0},
+		{10, 10, "v", nullptr, "/boot/homeboot", "boot", {14, 14}, 1},
+		{6, 10, "x", nullptr, "/boot/boot", "home", {6, 6}, 1},
+		{0, 10, "V", nullptr, "home", "home", {4, 4}, 1},
+		// Pasted on one line: a final line break dropped, others and tabs as spaces.
+		{4, 4, "v", "/a\r\nb\tc\n", "home/a b c", "/a\r\nb\tc\n", {10, 10}, 1},
+		// A clip without text pastes nothing.
+		{0, 4, "v", "", "home/a b c", "(none)", {0, 4}, 0},
+	};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(std::string("Alt+") + step.key + " over " + std::to_string(step.selStart)
+			+ ".." + std::to_string(step.selEnd));
+		if (step.setClip != nullptr)
+			set_clip(step.setClip);
+		locked(w.window, [&] { w.control->Select(step.selStart, step.selEnd); });
+		log.Clear();
+		headless::key(step.key, 0, B_COMMAND_KEY);
+		ASSERT_TRUE(headless::wait_until_idle());
+		EXPECT_EQ(w.Text(), step.text);
+		EXPECT_EQ(clip(), step.clip);
+		EXPECT_EQ(w.Selection(), step.selection);
+		EXPECT_TRUE(eventually([&] { return log.Count(kModified) == step.changes; }));
+	}
 }

@@ -33,14 +33,10 @@ public:
 
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
-		if (IsEnabled() && numBytes > 0
+		if (IsEnabled() && numBytes > 0 && bytes[0] == B_ENTER
 			&& (BPrivate::current_modifiers(this) & B_COMMAND_KEY) == 0) {
-			if (bytes[0] == B_ENTER) {
-				fCommit();
-				return;
-			}
-			if (InsertsText(bytes) && !Accepts(bytes, numBytes))
-				return;
+			fCommit();
+			return;
 		}
 		BTextControl::KeyDown(bytes, numBytes);
 	}
@@ -53,15 +49,10 @@ public:
 			fCommit();
 	}
 
-private:
-	static bool InsertsText(const char* bytes)
-	{
-		uint8 first = (uint8)bytes[0];
-		return first >= 0x20 && first != B_DELETE;
-	}
-
-	// Digits that still leave a number of three digits at most, the selection replaced.
-	bool Accepts(const char* bytes, int32 numBytes) const
+protected:
+	// Typed or pasted: digits that still leave a number of three digits at most, the
+	// selection replaced.
+	bool AcceptsText(const char* bytes, int32 numBytes) const override
 	{
 		for (int32 i = 0; i < numBytes; i++) {
 			if (bytes[i] < '0' || bytes[i] > '9')
@@ -72,6 +63,7 @@ private:
 		return TextLength() - (end - start) + numBytes <= kMaxDigits;
 	}
 
+private:
 	std::function<void()> fCommit;
 };
 

@@ -19,8 +19,8 @@ enum color_control_layout {
 // and "Blue", stacked, that Tab and Shift-Tab move between.
 //
 // A press or a drag in a ramp sets that component from the pointer's x and invokes the
-// control after every change. A field takes digits only, three at most (any other key that
-// would insert text is refused); what it holds takes effect on Enter or when it loses the
+// control after every change. A field takes digits only, three at most, typed or pasted (any
+// other text is refused whole); what it holds takes effect on Enter or when it loses the
 // focus, above 255 as 255, and invokes the control as a ramp does. An empty field is refused
 // and shows the component again. The value is red << 24 | green << 16 | blue << 8 | a low
 // byte that the control keeps as it was set.

@@ -1,5 +1,6 @@
 #include <TextControl.h>
 
+#include <Clipboard.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -7,6 +8,7 @@
 #include "ControlSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -14,6 +16,7 @@ namespace {
 constexpr float kLabelGap = 6;     // between the label and the field
 constexpr float kTextInset = 4;    // frame and padding between the field's edge and its text
 constexpr float kMinFieldWidth = 40;
+constexpr const char* kClipboardText = "text/plain";
 
 bool is_word_break(char byte)
 {
@@ -30,6 +33,25 @@ bool is_printable(const char* bytes, int32 length)
 			return false;
 	}
 	return true;
+}
+
+// Pasted text for one line: line breaks and tabs become spaces, other control characters go,
+// and the line break that ends most copied lines is dropped.
+std::string one_line(const char* bytes, ssize_t length)
+{
+	while (length > 0 && (bytes[length - 1] == '\n' || bytes[length - 1] == '\r'))
+		length--;
+	std::string line;
+	for (ssize_t i = 0; i < length; i++) {
+		uint8 byte = (uint8)bytes[i];
+		if (byte == '\r' && i + 1 < length && bytes[i + 1] == '\n')
+			continue;
+		if (byte == '\n' || byte == '\r' || byte == '\t')
+			line.push_back(' ');
+		else if (byte >= 0x20 && byte != 0x7f)
+			line.push_back((char)byte);
+	}
+	return line;
 }
 
 }  // namespace
@@ -198,14 +220,28 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 	uint32 mods = BPrivate::current_modifiers(this);
 	bool extend = (mods & B_SHIFT_KEY) != 0;
 	if (mods & B_COMMAND_KEY) {
-		if (numBytes == 1 && (bytes[0] == 'a' || bytes[0] == 'A'))
-			SelectAll();
-		else
-			BView::KeyDown(bytes, numBytes);
+		switch (numBytes == 1 ? tolower((uint8)bytes[0]) : 0) {
+			case 'a':
+				SelectAll();
+				break;
+			case 'x':
+				Cut(be_clipboard);
+				break;
+			case 'c':
+				Copy(be_clipboard);
+				break;
+			case 'v':
+				Paste(be_clipboard);
+				break;
+			default:
+				BView::KeyDown(bytes, numBytes);
+				break;
+		}
 		return;
 	}
 	if (is_printable(bytes, numBytes)) {
-		ReplaceSelection(bytes, numBytes);
+		if (AcceptsText(bytes, numBytes))
+			ReplaceSelection(bytes, numBytes);
 		return;
 	}
 	if (numBytes != 1) {
@@ -319,6 +355,51 @@ void BTextControl::GetSelection(int32* start, int32* end) const
 void BTextControl::SelectAll()
 {
 	Select(0, (int32)fText.size());
+}
+
+void BTextControl::Cut(BClipboard* clipboard)
+{
+	// The text goes only once the clipboard holds it.
+	if (CopySelection(clipboard))
+		ReplaceSelection("", 0);
+}
+
+void BTextControl::Copy(BClipboard* clipboard)
+{
+	CopySelection(clipboard);
+}
+
+bool BTextControl::CopySelection(BClipboard* clipboard)
+{
+	int32 selStart = std::min(fCaret, fAnchor);
+	int32 selEnd = std::max(fCaret, fAnchor);
+	if (selStart == selEnd || clipboard == NULL || !clipboard->Lock())
+		return false;
+	clipboard->Clear();
+	clipboard->Data()->AddData(kClipboardText, B_MIME_TYPE, fText.data() + selStart,
+		selEnd - selStart);
+	bool committed = clipboard->Commit() == B_OK;
+	clipboard->Unlock();
+	return committed;
+}
+
+void BTextControl::Paste(BClipboard* clipboard)
+{
+	if (clipboard == NULL || !clipboard->Lock())
+		return;
+	const void* data = NULL;
+	ssize_t length = 0;
+	std::string text;
+	if (clipboard->Data()->FindData(kClipboardText, B_MIME_TYPE, &data, &length) == B_OK)
+		text = one_line((const char*)data, length);
+	clipboard->Unlock();
+	if (!text.empty() && AcceptsText(text.data(), (int32)text.size()))
+		ReplaceSelection(text.data(), (int32)text.size());
+}
+
+bool BTextControl::AcceptsText(const char*, int32) const
+{
+	return true;
 }
 
 void BTextControl::SetModificationMessage(BMessage* message)

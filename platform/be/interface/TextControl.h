@@ -1,6 +1,8 @@
 #pragma once
 #include <Control.h>
 
+class BClipboard;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 // Command-A selects all. Enter invokes the control with its model message; every change the
 // user makes sends the modification message, when one is set. Taking the focus selects the
 // whole text; text longer than the field scrolls to keep the insertion point in view.
+// Command-X, Command-C and Command-V cut, copy and paste through be_clipboard.
 class B_EXPORT BTextControl : public BControl {
 public:
 	BTextControl(BRect frame, const char* name, const char* label, const char* text,
@@ -40,6 +43,13 @@ public:
 	void GetSelection(int32* start, int32* end) const;
 	void SelectAll();
 
+	// The selection as "text/plain"; cutting and copying nothing leave the clipboard alone.
+	virtual void Cut(BClipboard* clipboard);
+	virtual void Copy(BClipboard* clipboard);
+	// The clipboard's text in place of the selection, on one line (line breaks and tabs as
+	// spaces, a final line break dropped), when AcceptsText takes it whole.
+	virtual void Paste(BClipboard* clipboard);
+
 	// Sent, as Invoke sends, after each change made by the user. Owned; null for none.
 	virtual void SetModificationMessage(BMessage* message);
 	BMessage* ModificationMessage() const;
@@ -53,6 +63,11 @@ public:
 	// field's frame and padding: ascent, descent and leading rounded up, plus 8.
 	virtual void GetPreferredSize(float* width, float* height);
 
+protected:
+	// Whether text the user typed or pasted may replace the selection; every printable text
+	// by default.
+	virtual bool AcceptsText(const char* bytes, int32 length) const;
+
 private:
 	BRect FieldFrame() const;
 	BRect TextRect() const;
@@ -62,6 +77,7 @@ private:
 	int32 OffsetAt(float x);
 	void SetCaret(int32 caret, bool extend);
 	void SelectWordAt(int32 offset);
+	bool CopySelection(BClipboard* clipboard);
 	void ReplaceSelection(const char* bytes, int32 length);
 	void EraseSelectionOr(int32 from, int32 to);
 	void TextChanged(bool byUser);
