@@ -27,9 +27,8 @@ status_t settings_ref(entry_ref* ref)
 }  // namespace
 
 TMGUIApp::TMGUIApp()
-	:
-	MApplication("application/x-vnd.Quorvax.TintmarkGUI"),
-	window(NULL)
+	: MApplication("application/x-vnd.Quorvax.TintmarkGUI"),
+	  window(NULL)
 {
 	// Both records start with the empty frame; the applied copy's colours come below.
 	prefs.SetToDefaults();
@@ -92,12 +91,8 @@ void TMGUIApp::MessageReceived(BMessage* message)
 			colors.Save(&ref, false);
 			break;
 		}
-		case B_QUIT_REQUESTED:
-			Quit();
-			break;
-		default:
-			MApplication::MessageReceived(message);
-			break;
+		case B_QUIT_REQUESTED: Quit(); break;
+		default: MApplication::MessageReceived(message); break;
 	}
 }
 
@@ -139,8 +134,8 @@ void TMGUIApp::RefsReceived(BMessage* message)
 
 void TMGUIApp::ErrorAlert(const char* text)
 {
-	BAlert* alert = new BAlert("TintmarkGUI error", text, "Continue", NULL, NULL,
-		B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_WARNING_ALERT);
+	BAlert* alert = new BAlert("TintmarkGUI error", text, "Continue", NULL, NULL, B_WIDTH_AS_USUAL,
+		B_EVEN_SPACING, B_WARNING_ALERT);
 	alert->SetShortcut(0, B_ESCAPE);
 	alert->Go();
 }

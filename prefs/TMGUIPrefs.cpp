@@ -118,8 +118,8 @@ void TMGUIPrefs::Save(const entry_ref* ref, bool withFrame)
 	if (withFrame)
 		message.AddRect(kFrameKey, win_frame);
 	for (int32 slot = 0; slot < kColorCount; slot++) {
-		message.AddData(kSlots[slot].key, B_RGB_COLOR_TYPE, &ColorAt(slot), sizeof(rgb_color),
-			true, 1);
+		message.AddData(kSlots[slot].key, B_RGB_COLOR_TYPE, &ColorAt(slot), sizeof(rgb_color), true,
+			1);
 	}
 	if (message.Flatten(&file) != B_OK)
 		show_error("Can't write settings file.");

@@ -22,8 +22,12 @@ const rgb_color kBorder = {216, 216, 216, 255};
 const rgb_color kPanel = {240, 240, 240, 255};
 const rgb_color kShadow = {120, 120, 120, 255};
 const rgb_color kSwatches[6] = {
-	{230, 30, 30, 255}, {40, 170, 40, 255}, {40, 80, 230, 255},
-	{255, 150, 0, 255}, {160, 40, 200, 255}, {0, 190, 200, 255},
+	{230, 30, 30, 255},
+	{40, 170, 40, 255},
+	{40, 80, 230, 255},
+	{255, 150, 0, 255},
+	{160, 40, 200, 255},
+	{0, 190, 200, 255},
 };
 
 // Drawn in order: shadow, window, tab, then the swatches in two rows of three.

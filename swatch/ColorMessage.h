@@ -8,8 +8,8 @@
 
 inline int32 color_value(rgb_color color)
 {
-	return (int32)(((uint32)color.red << 24) | ((uint32)color.green << 16)
-		| ((uint32)color.blue << 8));
+	return (
+		int32)(((uint32)color.red << 24) | ((uint32)color.green << 16) | ((uint32)color.blue << 8));
 }
 
 // Red, green and blue from a "be:value"; the alpha stays as it was.

@@ -7,11 +7,10 @@
 
 ColorWindow::ColorWindow(BPoint where, alignment align, rgb_color color, BHandler* target,
 	const char* title)
-	:
-	BWindow(BRect(where.x, where.y, where.x + 300, where.y + 150),
+	: BWindow(BRect(where.x, where.y, where.x + 300, where.y + 150),
 		title != NULL ? title : "Choose color", B_TITLED_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
-	target(target)
+	  target(target)
 {
 	color_control = new BColorControl(BPoint(0, 0), B_CELLS_32x8, 4.0, "ColorControl",
 		new BMessage(kSetColorMessage), true);

@@ -18,22 +18,21 @@ const float kDragThreshold = 2;
 
 }  // namespace
 
-MColorPopup::MColorPopup(const char* label, rgb_color color, BMessage* message,
-	BHandler* target, const char* pickerTitle)
-	:
-	MView(),
-	BControl(BRect(0, 0, 10, 10), NULL, label, message, B_FOLLOW_NONE,
-		B_WILL_DRAW | B_NAVIGABLE | B_FULL_UPDATE_ON_RESIZE),
-	color(color),
-	picker(NULL),
-	label(label),
-	picker_title(pickerTitle),
-	target(target),
-	swatch_rect(0, 0, -1, -1),
-	tracking(false),
-	label_width(0),
-	shared_label_width(0),
-	font_metrics()
+MColorPopup::MColorPopup(const char* label, rgb_color color, BMessage* message, BHandler* target,
+	const char* pickerTitle)
+	: MView(),
+	  BControl(BRect(0, 0, 10, 10), NULL, label, message, B_FOLLOW_NONE,
+		  B_WILL_DRAW | B_NAVIGABLE | B_FULL_UPDATE_ON_RESIZE),
+	  color(color),
+	  picker(NULL),
+	  label(label),
+	  picker_title(pickerTitle),
+	  target(target),
+	  swatch_rect(0, 0, -1, -1),
+	  tracking(false),
+	  label_width(0),
+	  shared_label_width(0),
+	  font_metrics()
 {
 	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 }
@@ -104,9 +103,7 @@ void MColorPopup::MessageReceived(BMessage* message)
 			Draw(Bounds());
 			break;
 		}
-		default:
-			BView::MessageReceived(message);
-			break;
+		default: BView::MessageReceived(message); break;
 	}
 }
 
@@ -155,7 +152,8 @@ void MColorPopup::MouseDown(BPoint where)
 	BPoint location;
 	uint32 buttons = 0;
 	GetMouse(&location, &buttons, true);
-	if (swatch_rect.Contains(where) && (buttons & (B_SECONDARY_MOUSE_BUTTON | B_TERTIARY_MOUSE_BUTTON))) {
+	if (swatch_rect.Contains(where)
+		&& (buttons & (B_SECONDARY_MOUSE_BUTTON | B_TERTIARY_MOUSE_BUTTON))) {
 		OpenPicker(ConvertToScreen(Bounds().RightTop()), B_ALIGN_RIGHT);
 		return;
 	}

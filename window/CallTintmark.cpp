@@ -152,7 +152,8 @@ void write_script(const char* path, const char* line)
 		written.Remove();
 }
 
-const char kFormat[] = "Tintmark -sum %s -activetab %02x%02x%02x -activetitle %02x%02x%02x"
+const char kFormat[] =
+	"Tintmark -sum %s -activetab %02x%02x%02x -activetitle %02x%02x%02x"
 	" -activeborder %02x%02x%02x -inactivetitle %02x%02x%02x -inactiveborder %02x%02x%02x"
 	" -frame %02x%02x%02x -refresh\n";
 
@@ -186,10 +187,9 @@ void TMGUIWindow::CallTintmark()
 	if (is_usable_sum(sum))
 		memcpy(word, sum, strlen(sum) + 1);
 	char line[256];
-	snprintf(line, sizeof(line), kFormat, word,
-		c[0]->red, c[0]->green, c[0]->blue, c[1]->red, c[1]->green, c[1]->blue,
-		c[2]->red, c[2]->green, c[2]->blue, c[3]->red, c[3]->green, c[3]->blue,
-		c[4]->red, c[4]->green, c[4]->blue, c[5]->red, c[5]->green, c[5]->blue);
+	snprintf(line, sizeof(line), kFormat, word, c[0]->red, c[0]->green, c[0]->blue, c[1]->red,
+		c[1]->green, c[1]->blue, c[2]->red, c[2]->green, c[2]->blue, c[3]->red, c[3]->green,
+		c[3]->blue, c[4]->red, c[4]->green, c[4]->blue, c[5]->red, c[5]->green, c[5]->blue);
 	// The tool's exit status and output are not used.
 	system(line);
 

@@ -26,8 +26,7 @@ void MainWindowLock::Register(TMGUIWindow* window)
 }
 
 MainWindowLock::MainWindowLock()
-	:
-	fLooper(nullptr)
+	: fLooper(nullptr)
 {
 	BMessenger window = main_window();
 	// Once locked, the window cannot be deleted under us, so its looper stays valid.

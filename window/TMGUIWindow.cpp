@@ -23,20 +23,13 @@
 
 namespace {
 
-enum {
-	kApply = 'aply',
-	kDefaults = 'dflt',
-	kRevert = 'revt',
-	kLoad = 'load',
-	kSave = 'save'
-};
+enum { kApply = 'aply', kDefaults = 'dflt', kRevert = 'revt', kLoad = 'load', kSave = 'save' };
 
 // 'col0' to 'col5': the colour slot is the last character.
 const uint32 kColorBase = 'col0';
 
-const char* const kRowLabels[TMGUIPrefs::kColorCount] = {
-	"Active Tab", "Active Title", "Active Border", "Inactive Title", "Inactive Border", "Frame"
-};
+const char* const kRowLabels[TMGUIPrefs::kColorCount] = {"Active Tab", "Active Title",
+	"Active Border", "Inactive Title", "Inactive Border", "Frame"};
 
 TMGUIApp* app()
 {
@@ -59,8 +52,7 @@ BFilePanel* make_panel(file_panel_mode mode)
 
 MButton* make_button(const char* label, uint32 code, BHandler* target)
 {
-	return new MButton(label, new BMessage(code), target,
-		minimax(-1, -1, 1000000, 1000000, 1.0));
+	return new MButton(label, new BMessage(code), target, minimax(-1, -1, 1000000, 1000000, 1.0));
 }
 
 Space* make_space()
@@ -71,10 +63,9 @@ Space* make_space()
 }  // namespace
 
 TMGUIWindow::TMGUIWindow(BRect frame)
-	:
-	MWindow(frame, "TintmarkGUI", B_TITLED_WINDOW, B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
-	open_panel(NULL),
-	save_panel(NULL)
+	: MWindow(frame, "TintmarkGUI", B_TITLED_WINDOW, B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
+	  open_panel(NULL),
+	  save_panel(NULL)
 {
 	const TMGUIPrefs& prefs = app()->prefs;
 
@@ -83,8 +74,8 @@ TMGUIWindow::TMGUIWindow(BRect frame)
 		const char* label = kRowLabels[slot];
 		color_popups[slot] = new MColorPopup(NULL, prefs.ColorAt(slot),
 			new BMessage(kColorBase + slot), this, label);
-		rows[slot] = new HGroup(
-			new MStringView(label, B_ALIGN_LEFT, minimax(10, 10, 65536, 65536, 1.0)),
+		rows[slot] = new HGroup(new MStringView(label, B_ALIGN_LEFT,
+									minimax(10, 10, 65536, 65536, 1.0)),
 			color_popups[slot], NULL);
 	}
 	static_assert(TMGUIPrefs::kColorCount == 6);
@@ -98,10 +89,8 @@ TMGUIWindow::TMGUIWindow(BRect frame)
 	defaults_button = make_button("Defaults", kDefaults, this);
 	apply_button = make_button("Apply", kApply, this);
 
-	VGroup* top = new VGroup(colorPanel,
-		new HGroup(load_button, make_space(), save_button, NULL),
-		new HGroup(revert_button, defaults_button, make_space(), apply_button, NULL),
-		NULL);
+	VGroup* top = new VGroup(colorPanel, new HGroup(load_button, make_space(), save_button, NULL),
+		new HGroup(revert_button, defaults_button, make_space(), apply_button, NULL), NULL);
 	AddChild(static_cast<BView*>(top), NULL);
 
 	// From here on the other threads reach the preference records through
@@ -122,12 +111,8 @@ TMGUIWindow::~TMGUIWindow()
 void TMGUIWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case kApply:
-			Apply();
-			return;
-		case kRevert:
-			Revert();
-			return;
+		case kApply: Apply(); return;
+		case kRevert: Revert(); return;
 		case kDefaults:
 			app()->prefs.SetToDefaults();
 			UpdateColorsFromPrefs();

@@ -68,8 +68,9 @@ std::string encode(const DecoratorColors& colors)
 	}
 	bytes += '\0';  // the end of the fields
 	put32(&bytes, 8, uint32(bytes.size()));
-	put32(&bytes, 4, flattened_header_checksum(
-		reinterpret_cast<const uint8*>(bytes.data()) + 8, kHeaderSize - 8));
+	put32(&bytes, 4,
+		flattened_header_checksum(reinterpret_cast<const uint8*>(bytes.data()) + 8,
+			kHeaderSize - 8));
 	return bytes;
 }
 
@@ -146,8 +147,8 @@ bool is_stale_temporary(int folder, const char* name)
 	char* end = NULL;
 	errno = 0;
 	long long pid = strtoll(digits, &end, 10);
-	if (*digits < '0' || *digits > '9' || *end != '.' || errno != 0 || pid <= 0
-		|| pid > INT_MAX || pid == getpid())
+	if (*digits < '0' || *digits > '9' || *end != '.' || errno != 0 || pid <= 0 || pid > INT_MAX
+		|| pid == getpid())
 		return false;
 	const char* serial = end + 1;
 	strtoull(serial, &end, 10);
@@ -209,7 +210,7 @@ status_t replace_file(const std::string& folder, const std::string& bytes, std::
 	return B_OK;
 }
 
-} // namespace
+}  // namespace
 
 DecoratorColors DecoratorColors::Defaults()
 {

@@ -46,8 +46,8 @@ inline constexpr DecoratorColorEntry kDecoratorColorTable[] = {
 		kActiveDecorations},
 	{&DecoratorColors::active_title, "ActiveTitleColor", "-activetitle", {0x00, 0x00, 0x00, 255},
 		kActiveDecorations},
-	{&DecoratorColors::active_border, "ActiveBorderColor", "-activeborder",
-		{0xd8, 0xd8, 0xd8, 255}, kActiveDecorations},
+	{&DecoratorColors::active_border, "ActiveBorderColor", "-activeborder", {0xd8, 0xd8, 0xd8, 255},
+		kActiveDecorations},
 	{&DecoratorColors::inactive_title, "InactiveTitleColor", "-inactivetitle",
 		{0x80, 0x80, 0x80, 255}, kInactiveDecorations},
 	// The inactive windows' tabs as well as their borders.

@@ -58,12 +58,11 @@ bool is_socket(const std::string& folder, const dirent* entry)
 	return lstat((folder + "/" + entry->d_name).c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-} // namespace
+}  // namespace
 
 RefreshListener::RefreshListener()
-	:
-	fSocket(-1),
-	fStatus(B_NO_INIT)
+	: fSocket(-1),
+	  fStatus(B_NO_INIT)
 {
 	std::string folder;
 	fStatus = find_screens_folder(true, &folder, &fWhy);

@@ -98,7 +98,7 @@ status_t private_folder(const std::string& path, bool create, std::string* why)
 	return check_folder(path, Place::made, why);
 }
 
-} // namespace
+}  // namespace
 
 status_t find_screens_folder(bool create, std::string* folder, std::string* why)
 {

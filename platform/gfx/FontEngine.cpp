@@ -86,9 +86,9 @@ bool has_string(FcPattern* pattern, const char* object, const char* wanted, std:
 std::string fontconfig_context()
 {
 	std::string context = "fontconfig " + std::to_string(FcGetVersion());
-	for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
-			 "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL",
-			 "LC_CTYPE", "LANG"}) {
+	for (const char* name :
+		{"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+			"XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"}) {
 		const char* value = getenv(name);
 		context += std::string(" ") + name + (value != nullptr ? std::string("=") + value : "");
 	}
@@ -267,8 +267,9 @@ int32 FontEngine::Impl::LoadFace(const std::string& path, int index)
 	if (bytes == MAP_FAILED)
 		return -1;
 	FT_Face face;
-	if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes), FT_Long(st.st_size),
-			index, &face) != 0) {
+	if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes), FT_Long(st.st_size), index,
+			&face)
+		!= 0) {
 		munmap(bytes, size_t(st.st_size));
 		return -1;
 	}
@@ -308,8 +309,10 @@ FontEngine::Impl::Strike* FontEngine::Impl::StrikeFor(int32 face, float size)
 		metrics.ascent = m.ascender / 64.0f;
 		metrics.descent = -m.descender / 64.0f;
 		metrics.leading = (m.height - m.ascender + m.descender) / 64.0f;
-		it = strikes.emplace(std::make_pair(face, size26),
-			Strike{ftSize, metrics, std::make_shared<GlyphCache>(), 0}).first;
+		it = strikes
+				 .emplace(std::make_pair(face, size26),
+					 Strike{ftSize, metrics, std::make_shared<GlyphCache>(), 0})
+				 .first;
 	}
 	it->second.lastUse = ++clock;
 	FT_Activate_Size(it->second.size);
@@ -396,7 +399,9 @@ FontEngine& FontEngine::Default()
 	return *engine;
 }
 
-FontEngine::FontEngine() : fImpl(new Impl) {}
+FontEngine::FontEngine()
+	: fImpl(new Impl)
+{}
 
 std::string FontEngine::InstalledStyle(const char* family, const char* style)
 {
@@ -422,12 +427,16 @@ int32 FontEngine::FindFace(const char* family, const char* style)
 	// The system fonts come from one Debian package; say which.
 	const char* hint = std::strncmp(wanted, "DejaVu", 6) == 0 ? " Install fonts-dejavu-core." : "";
 	if (face < 0) {
-		std::fprintf(stderr, "font engine: no font file loads for \"%s\" (%s); text is not "
-			"drawn.%s\n", wanted, wantedStyle, hint);
+		std::fprintf(stderr,
+			"font engine: no font file loads for \"%s\" (%s); text is not "
+			"drawn.%s\n",
+			wanted, wantedStyle, hint);
 	} else if (!match.exact) {
-		std::fprintf(stderr, "font engine: font \"%s\" (%s) is not installed; using \"%s\" (%s) "
-			"from %s instead.%s\n", wanted, wantedStyle, match.family.c_str(), match.style.c_str(),
-			match.file.c_str(), hint);
+		std::fprintf(stderr,
+			"font engine: font \"%s\" (%s) is not installed; using \"%s\" (%s) "
+			"from %s instead.%s\n",
+			wanted, wantedStyle, match.family.c_str(), match.style.c_str(), match.file.c_str(),
+			hint);
 	}
 	fImpl->lookups.emplace(key, face);
 	return face;

@@ -11,15 +11,15 @@
 namespace BPrivate {
 
 struct FontMetrics {
-	float ascent = 0;   // pixels above the baseline
+	float ascent = 0;  // pixels above the baseline
 	float descent = 0;  // pixels below it, positive
 	float leading = 0;  // extra space between lines
 };
 
 // One glyph's antialiased coverage, 0 (none) to 255 (full), width bytes per row.
 struct GlyphImage {
-	int32 left = 0;    // first column, from the pen position
-	int32 top = 0;     // first row, upwards from the baseline
+	int32 left = 0;  // first column, from the pen position
+	int32 top = 0;  // first row, upwards from the baseline
 	int32 width = 0;
 	int32 height = 0;
 	std::vector<uint8> coverage;

@@ -26,11 +26,20 @@ int32 floor_int(double v)
 	return (int32)std::floor(v);
 }
 
-int32 ceil_int(double v) { return -floor_int(-v); }
+int32 ceil_int(double v)
+{
+	return -floor_int(-v);
+}
 
-int32 nearest(double v) { return floor_int(v + 0.5); }
+int32 nearest(double v)
+{
+	return floor_int(v + 0.5);
+}
 
-bool is_valid(const clipping_rect& r) { return r.left <= r.right && r.top <= r.bottom; }
+bool is_valid(const clipping_rect& r)
+{
+	return r.left <= r.right && r.top <= r.bottom;
+}
 
 clipping_rect intersection(const clipping_rect& a, const clipping_rect& b)
 {
@@ -89,18 +98,17 @@ uint32 arithmetic(drawing_mode mode, uint32 d, uint32 s)
 			return per_channel(d, s, [](int32 a, int32 b) { return std::min(a + b, 255); });
 		case B_OP_SUBTRACT:
 			return per_channel(d, s, [](int32 a, int32 b) { return std::max(a - b, 0); });
-		case B_OP_BLEND:
-			return per_channel(d, s, [](int32 a, int32 b) { return (a + b) / 2; });
-		case B_OP_MIN:
-			return per_channel(d, s, [](int32 a, int32 b) { return std::min(a, b); });
-		case B_OP_MAX:
-			return per_channel(d, s, [](int32 a, int32 b) { return std::max(a, b); });
-		default:
-			return s;
+		case B_OP_BLEND: return per_channel(d, s, [](int32 a, int32 b) { return (a + b) / 2; });
+		case B_OP_MIN: return per_channel(d, s, [](int32 a, int32 b) { return std::min(a, b); });
+		case B_OP_MAX: return per_channel(d, s, [](int32 a, int32 b) { return std::max(a, b); });
+		default: return s;
 	}
 }
 
-bool is_high(uint8 bits, int32 x) { return (bits >> (7 - (x & 7))) & 1; }
+bool is_high(uint8 bits, int32 x)
+{
+	return (bits >> (7 - (x & 7))) & 1;
+}
 
 // Calls f(pixel) for the pixels of a row where the pattern row is high.
 template <typename F>
@@ -159,7 +167,10 @@ PixelBuffer* no_buffer()
 
 }  // namespace
 
-Painter::Painter(PixelBuffer* buffer) { SetBuffer(buffer); }
+Painter::Painter(PixelBuffer* buffer)
+{
+	SetBuffer(buffer);
+}
 
 void Painter::SetBuffer(PixelBuffer* buffer)
 {
@@ -167,7 +178,10 @@ void Painter::SetBuffer(PixelBuffer* buffer)
 	ClearClipping();
 }
 
-PixelBuffer* Painter::Buffer() const { return fBuffer == no_buffer() ? nullptr : fBuffer; }
+PixelBuffer* Painter::Buffer() const
+{
+	return fBuffer == no_buffer() ? nullptr : fBuffer;
+}
 
 void Painter::SetClipping(const BRegion& clip)
 {
@@ -207,7 +221,10 @@ Painter::Vertex Painter::ToBuffer(BPoint point) const
 	return Vertex{(double)point.x + fOrigin.x, (double)point.y + fOrigin.y};
 }
 
-int32 Painter::PenWidth() const { return std::max<int32>(1, nearest(fPenSize)); }
+int32 Painter::PenWidth() const
+{
+	return std::max<int32>(1, nearest(fPenSize));
+}
 
 template <typename F>
 void Painter::ForEachClipped(clipping_rect rect, F&& f) const
@@ -252,9 +269,7 @@ void Painter::PaintSpan(int32 y, int32 left, int32 right, const pattern& p)
 			if (high != kTransparentRGB)
 				for_high(row, left, right, bits, [high](uint32& px) { px = high; });
 			break;
-		case B_OP_ERASE:
-			for_high(row, left, right, bits, [low](uint32& px) { px = low; });
-			break;
+		case B_OP_ERASE: for_high(row, left, right, bits, [low](uint32& px) { px = low; }); break;
 		case B_OP_INVERT:
 			for_high(row, left, right, bits, [](uint32& px) { px = ~px & 0xffffff; });
 			break;
@@ -302,9 +317,8 @@ void Painter::FillPixelRect(clipping_rect rect, const pattern& p)
 
 void Painter::PaintSpans(std::vector<Span>& spans, const pattern& p)
 {
-	std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-		return a.y != b.y ? a.y < b.y : a.left < b.left;
-	});
+	std::sort(spans.begin(), spans.end(),
+		[](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
 	size_t merged = 0;
 	for (size_t i = 0; i < spans.size(); i++) {
 		if (merged > 0 && spans[merged - 1].y == spans[i].y
@@ -327,7 +341,8 @@ void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
 		// A row or a column is a rect one pixel thick: no spans to gather and sort.
 		if (x0 == x1 || y0 == y1) {
 			FillPixelRect(clipping_rect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
-				std::max(y0, y1)}, p);
+							  std::max(y0, y1)},
+				p);
 			return;
 		}
 	}
@@ -430,7 +445,7 @@ void Painter::ScanPolygon(const std::vector<Vertex>& vertices, bool closedInterv
 		for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
 			int32 left = ceil_int(crossings[k]);
 			int32 right = closedIntervals ? floor_int(crossings[k + 1])
-				: ceil_int(crossings[k + 1]) - 1;
+										  : ceil_int(crossings[k + 1]) - 1;
 			if (left <= right)
 				spans.push_back(Span{y, left, right});
 		}
@@ -458,7 +473,10 @@ void Painter::StrokeRect(BRect rect, const pattern& p)
 	FillPixelRect(clipping_rect{outer.left, inner.bottom + 1, outer.right, outer.bottom}, p);
 }
 
-void Painter::FillRect(BRect rect, const pattern& p) { FillPixelRect(ToPixels(rect), p); }
+void Painter::FillRect(BRect rect, const pattern& p)
+{
+	FillPixelRect(ToPixels(rect), p);
+}
 
 void Painter::FillRegion(const BRegion& region, const pattern& p)
 {
@@ -749,8 +767,8 @@ void Painter::DrawBuffer(const PixelBuffer& source, BRect sourceRect, BPoint whe
 {
 	if (!sourceRect.IsValid())
 		return;
-	clipping_rect from{nearest(sourceRect.left), nearest(sourceRect.top),
-		nearest(sourceRect.right), nearest(sourceRect.bottom)};
+	clipping_rect from{nearest(sourceRect.left), nearest(sourceRect.top), nearest(sourceRect.right),
+		nearest(sourceRect.bottom)};
 	int32 dx = nearest(where.x + fOrigin.x) - from.left;
 	int32 dy = nearest(where.y + fOrigin.y) - from.top;
 	from = intersection(from, clipping_rect{0, 0, source.Width() - 1, source.Height() - 1});

@@ -18,11 +18,14 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 // libpng would print its messages; the status code says enough.
 void quiet_warning(png_structp, png_const_charp) {}
-[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void quiet_error(png_structp png, png_const_charp)
+{
+	png_longjmp(png, 1);
+}
 
 // Every row of the part of buffer in rect, after libpng's error handling is set up.
-void WriteImage(png_structp png, png_infop info, const PixelBuffer& buffer, BRect rect,
-	bool alpha, std::vector<png_byte>* row)
+void WriteImage(png_structp png, png_infop info, const PixelBuffer& buffer, BRect rect, bool alpha,
+	std::vector<png_byte>* row)
 {
 	int32 left = (int32)rect.left, top = (int32)rect.top;
 	int32 width = (int32)rect.right - left + 1, height = (int32)rect.bottom - top + 1;

@@ -2,7 +2,6 @@
 
 MApplication::MApplication(const char* signature)
 	: BApplication(signature)
-{
-}
+{}
 
 MApplication::~MApplication() = default;

@@ -52,12 +52,9 @@ int32 MBorder::LineThickness() const
 	switch (fStyle) {
 		case M_RAISED_BORDER:
 		case M_LOWERED_BORDER:
-		case M_ETCHED_BORDER:
-			return 2;
-		case M_LINE_BORDER:
-			return 1;
-		default:
-			return 0;
+		case M_ETCHED_BORDER: return 2;
+		case M_LINE_BORDER: return 1;
+		default: return 0;
 	}
 }
 
@@ -82,7 +79,8 @@ minimax MBorder::layoutprefs()
 
 	ct_mpm.mini.Set(inner.mini.x + across, inner.mini.y + down);
 	if (fHasText)
-		ct_mpm.mini.x = std::max(ct_mpm.mini.x, std::ceil(StringWidth(fText.c_str())) + 2 * kTextIndent);
+		ct_mpm.mini.x = std::max(ct_mpm.mini.x,
+			std::ceil(StringWidth(fText.c_str())) + 2 * kTextIndent);
 	ct_mpm.maxi.Set(std::max(inner.maxi.x + across, ct_mpm.mini.x),
 		std::max(inner.maxi.y + down, ct_mpm.mini.y));
 	ct_mpm.weight = inner.weight;
@@ -135,8 +133,7 @@ void MBorder::Draw(BRect)
 			StrokeRect(BRect(r.left, r.top, r.right - 1, r.bottom - 1));
 			break;
 		}
-		default:
-			break;
+		default: break;
 	}
 
 	if (fHasText) {

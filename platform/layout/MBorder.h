@@ -7,11 +7,12 @@
 
 // Border styles.
 enum {
-	M_NO_BORDER = 0,       // draws nothing: only the spacing around the child
-	M_RAISED_BORDER = 1,   // a two-pixel bevel: light top and left, dark bottom and right
+	M_NO_BORDER = 0,  // draws nothing: only the spacing around the child
+	M_RAISED_BORDER = 1,  // a two-pixel bevel: light top and left, dark bottom and right
 	M_LOWERED_BORDER = 2,  // the same bevel sunk: dark top and left, light bottom and right
-	M_LINE_BORDER = 3,     // a one-pixel dark line
-	M_ETCHED_BORDER = 4    // a group box: a two-pixel etched line, dark with light below and right of it
+	M_LINE_BORDER = 3,  // a one-pixel dark line
+	M_ETCHED_BORDER =
+		4  // a group box: a two-pixel etched line, dark with light below and right of it
 };
 
 // Frames one child: the border line along the view's edges (an unknown style

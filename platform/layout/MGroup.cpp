@@ -209,11 +209,10 @@ BRect MGroup::layout(BRect rect)
 	for (size_t i = 0; i < children.size(); i++) {
 		Span main = spans[i];
 		Span cross = share_cross_axis(axis_prefs(fChildPrefs[i], crossAxis), crossTotal);
-		BRect frame = horizontal
-			? BRect(main.start, cross.start, main.start + main.size - 1,
-				cross.start + cross.size - 1)
-			: BRect(cross.start, main.start, cross.start + cross.size - 1,
-				main.start + main.size - 1);
+		BRect frame = horizontal ? BRect(main.start, cross.start, main.start + main.size - 1,
+						  cross.start + cross.size - 1)
+								 : BRect(cross.start, main.start, cross.start + cross.size - 1,
+									 main.start + main.size - 1);
 		children[i]->layout(frame);
 	}
 	return rect;

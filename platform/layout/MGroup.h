@@ -52,7 +52,6 @@ protected:
 	void AddLayoutChildren(MView* first, va_list list);
 
 private:
-
 	// The child views that are layout views, in order.
 	std::vector<MView*> LayoutChildren() const;
 

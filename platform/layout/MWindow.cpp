@@ -7,11 +7,9 @@
 
 #include "MView.h"
 
-MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags,
-	uint32 workspaces)
+MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspaces)
 	: BWindow(frame, title, type, flags, workspaces)
-{
-}
+{}
 
 MWindow::~MWindow() = default;
 

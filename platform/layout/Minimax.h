@@ -12,8 +12,7 @@
 // unlimited) and weight 1.0. Views that take a minimax from the user read a
 // negative field as "not set" and put their own value there (MButton.h).
 struct B_EXPORT minimax {
-	minimax(int minx = 0, int miny = 0, int maxx = 100000, int maxy = 100000,
-		float weight = 1.0);
+	minimax(int minx = 0, int miny = 0, int maxx = 100000, int maxy = 100000, float weight = 1.0);
 
 	BPoint mini;
 	BPoint maxi;

@@ -4,8 +4,7 @@
 
 Space::Space()
 	: Space(minimax())
-{
-}
+{}
 
 Space::Space(minimax prefs)
 	: MView(),

@@ -28,12 +28,9 @@ bool HasTab(window_look look)
 float BorderFor(window_look look)
 {
 	switch (look) {
-		case B_NO_BORDER_WINDOW_LOOK:
-			return 0;
-		case B_BORDERED_WINDOW_LOOK:
-			return 1;
-		default:
-			return Decorator::kBorderWidth;
+		case B_NO_BORDER_WINDOW_LOOK: return 0;
+		case B_BORDERED_WINDOW_LOOK: return 1;
+		default: return Decorator::kBorderWidth;
 	}
 }
 
@@ -102,8 +99,7 @@ DecorLayout Decorator::Layout(BRect content, const std::string& title, window_lo
 	layout.content = content;
 	layout.border = BorderFor(look);
 	layout.body = content.InsetByCopy(-layout.border, -layout.border);
-	layout.resizable = layout.border == kBorderWidth
-		&& (flags & B_NOT_RESIZABLE) == 0
+	layout.resizable = layout.border == kBorderWidth && (flags & B_NOT_RESIZABLE) == 0
 		&& (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
 			!= (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
 	if (!HasTab(look))
@@ -132,8 +128,8 @@ DecorLayout Decorator::Layout(BRect content, const std::string& title, window_lo
 		layout.zoomBox = BRect(right - box + 1, boxTop, right, boxTop + box - 1);
 	}
 	FontMetrics fh = TitleFace().Metrics();
-	float baseline = std::floor(layout.tab.top + (height + std::ceil(fh.ascent)
-		- std::ceil(fh.descent)) / 2);
+	float baseline = std::floor(
+		layout.tab.top + (height + std::ceil(fh.ascent) - std::ceil(fh.descent)) / 2);
 	layout.titleOrigin = BPoint(x, baseline);
 	return layout;
 }

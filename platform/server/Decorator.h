@@ -16,19 +16,14 @@ class Painter;
 
 enum class DecorPart { NONE, CONTENT, TAB, CLOSE_BOX, ZOOM_BOX, BORDER };
 
-enum {
-	EDGE_LEFT = 0x1,
-	EDGE_TOP = 0x2,
-	EDGE_RIGHT = 0x4,
-	EDGE_BOTTOM = 0x8
-};
+enum { EDGE_LEFT = 0x1, EDGE_TOP = 0x2, EDGE_RIGHT = 0x4, EDGE_BOTTOM = 0x8 };
 
 struct DecorLayout {
-	BRect content;       // the window's frame
-	BRect body;          // content and border
-	BRect tab;           // invalid without a tab
-	BRect closeBox;      // invalid without one
-	BRect zoomBox;       // invalid without one
+	BRect content;  // the window's frame
+	BRect body;  // content and border
+	BRect tab;  // invalid without a tab
+	BRect closeBox;  // invalid without one
+	BRect zoomBox;  // invalid without one
 	BPoint titleOrigin;  // baseline start of the title
 	float border = 0;
 	bool resizable = false;

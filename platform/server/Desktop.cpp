@@ -28,14 +28,13 @@
 namespace BPrivate {
 
 Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
-	:
-	fHost(std::move(host)),
-	fRefresh(std::make_unique<RefreshListener>()),
-	fWidth(width),
-	fHeight(height),
-	fDesktopColor(make_color(51, 102, 152)),
-	fStack(*this, ScreenFrame()),
-	fRouter(std::make_unique<InputRouter>(fStack, fDrag, static_cast<ScreenChanges&>(*this)))
+	: fHost(std::move(host)),
+	  fRefresh(std::make_unique<RefreshListener>()),
+	  fWidth(width),
+	  fHeight(height),
+	  fDesktopColor(make_color(51, 102, 152)),
+	  fStack(*this, ScreenFrame()),
+	  fRouter(std::make_unique<InputRouter>(fStack, fDrag, static_cast<ScreenChanges&>(*this)))
 {
 	// The screen still runs, but a colour change would pass it by unseen: say so.
 	if (fRefresh->InitCheck() != B_OK) {

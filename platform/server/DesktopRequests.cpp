@@ -6,8 +6,8 @@
 
 namespace BPrivate {
 
-int32 Desktop::AddWindow(BMessenger messenger, BRect frame, const char* title,
-	window_look look, window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer)
+int32 Desktop::AddWindow(BMessenger messenger, BRect frame, const char* title, window_look look,
+	window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer)
 {
 	auto window = std::make_unique<ServerWindow>();
 	window->messenger = messenger;

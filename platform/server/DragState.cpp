@@ -4,8 +4,7 @@
 
 namespace BPrivate {
 
-void DragState::Start(const BMessage& message, BRect screenRect, BPoint pointer,
-	BMessenger replyTo)
+void DragState::Start(const BMessage& message, BRect screenRect, BPoint pointer, BMessenger replyTo)
 {
 	fMessage = std::make_unique<BMessage>(message);
 	fRect = screenRect.OffsetByCopy(-pointer.x, -pointer.y);

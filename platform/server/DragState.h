@@ -6,7 +6,6 @@
 #include <Rect.h>
 #include <Region.h>
 
-
 #include <memory>
 
 namespace BPrivate {
@@ -25,7 +24,7 @@ public:
 
 private:
 	std::unique_ptr<BMessage> fMessage;
-	BRect fRect;      // relative to the pointer
+	BRect fRect;  // relative to the pointer
 	BMessenger fReplyTo;
 };
 

@@ -23,24 +23,16 @@ void InputRouter::Handle(const InputEvent& event)
 {
 	fModifiers = event.modifiers;
 	switch (event.kind) {
-		case InputEvent::POINTER_MOVED:
-			PointerMoved(event.where, event.when);
-			break;
+		case InputEvent::POINTER_MOVED: PointerMoved(event.where, event.when); break;
 		case InputEvent::BUTTONS_CHANGED:
 			if (event.where != fPointer)
 				PointerMoved(event.where, event.when);
 			ButtonsChanged(event.buttons, event.when);
 			break;
 		case InputEvent::KEY_DOWN:
-		case InputEvent::KEY_UP:
-			Key(event);
-			break;
-		case InputEvent::CLOSE_SCREEN:
-			fChanges.PostQuitToApplication();
-			break;
-		case InputEvent::EXPOSED:
-			fChanges.Invalidate(BRegion(fStack.Screen()));
-			break;
+		case InputEvent::KEY_UP: Key(event); break;
+		case InputEvent::CLOSE_SCREEN: fChanges.PostQuitToApplication(); break;
+		case InputEvent::EXPOSED: fChanges.Invalidate(BRegion(fStack.Screen())); break;
 	}
 }
 
@@ -141,8 +133,7 @@ void InputRouter::PointerMoved(BPoint where, bigtime_t when)
 			return;
 		}
 		case Mode::CLOSE_BOX:
-		case Mode::ZOOM_BOX:
-			return;
+		case Mode::ZOOM_BOX: return;
 		case Mode::CONTENT:
 			if (!fDrag.Active()) {
 				if (ServerWindow* window = fStack.Find(fCaptured))
@@ -150,8 +141,7 @@ void InputRouter::PointerMoved(BPoint where, bigtime_t when)
 				return;
 			}
 			break;
-		case Mode::NONE:
-			break;
+		case Mode::NONE: break;
 	}
 
 	ServerWindow* under = ContentWindowAt(where);
@@ -228,20 +218,16 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 		case DecorPart::TAB:
 			fTabPressed = window->id;
 			// The second press of a double click on the tab minimises, as on BeOS.
-			if (fClicks == 2 && tabPressedBefore == window->id
-				&& pressed == B_PRIMARY_MOUSE_BUTTON && window->Minimizable()) {
+			if (fClicks == 2 && tabPressedBefore == window->id && pressed == B_PRIMARY_MOUSE_BUTTON
+				&& window->Minimizable()) {
 				fStack.PostMinimize(window, true);
 				fMode = Mode::NONE;
 				break;
 			}
 			fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
 			break;
-		case DecorPart::CLOSE_BOX:
-			fMode = Mode::CLOSE_BOX;
-			break;
-		case DecorPart::ZOOM_BOX:
-			fMode = Mode::ZOOM_BOX;
-			break;
+		case DecorPart::CLOSE_BOX: fMode = Mode::CLOSE_BOX; break;
+		case DecorPart::ZOOM_BOX: fMode = Mode::ZOOM_BOX; break;
 		case DecorPart::BORDER:
 			if (window->flags & B_NOT_H_RESIZABLE)
 				edges &= ~(EDGE_LEFT | EDGE_RIGHT);
@@ -253,9 +239,7 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 			else
 				fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
 			break;
-		case DecorPart::NONE:
-			fMode = Mode::NONE;
-			break;
+		case DecorPart::NONE: fMode = Mode::NONE; break;
 	}
 	if (fMode == Mode::NONE)
 		fCaptured = 0;
@@ -268,9 +252,7 @@ void InputRouter::Released(uint32, bigtime_t when)
 		uint32 edges;
 		DecorPart part = Decorator::HitTest(window->layout, fPointer, &edges);
 		switch (fMode) {
-			case Mode::CONTENT:
-				PostMouse(window, B_MOUSE_UP, when);
-				break;
+			case Mode::CONTENT: PostMouse(window, B_MOUSE_UP, when); break;
 			case Mode::CLOSE_BOX:
 				if (part == DecorPart::CLOSE_BOX && fButtons == 0)
 					fChanges.Post(window->messenger, BMessage(B_QUIT_REQUESTED));
@@ -279,8 +261,7 @@ void InputRouter::Released(uint32, bigtime_t when)
 				if (part == DecorPart::ZOOM_BOX && fButtons == 0)
 					fChanges.Post(window->messenger, BMessage(B_ZOOM));
 				break;
-			default:
-				break;
+			default: break;
 		}
 	}
 	if (fButtons != 0)

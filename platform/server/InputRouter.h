@@ -23,12 +23,10 @@ struct ServerWindow;
 class InputRouter {
 public:
 	InputRouter(WindowStack& stack, DragState& drag, ScreenChanges& changes)
-		:
-		fStack(stack),
-		fDrag(drag),
-		fChanges(changes)
-	{
-	}
+		: fStack(stack),
+		  fDrag(drag),
+		  fChanges(changes)
+	{}
 
 	void Handle(const InputEvent& event);
 	void WindowRemoved(const ServerWindow* window);
@@ -59,11 +57,11 @@ private:
 	uint32 fModifiers = 0;
 
 	Mode fMode = Mode::NONE;
-	int32 fCaptured = 0;        // the window the pointer is captured by
-	int32 fLastUnder = 0;       // the window whose content the pointer was last over
-	uint32 fEdges = 0;          // edges moved by a resize
-	BPoint fGrab;               // pointer position at the press
-	BRect fGrabFrame;           // the window's frame at the press
+	int32 fCaptured = 0;  // the window the pointer is captured by
+	int32 fLastUnder = 0;  // the window whose content the pointer was last over
+	uint32 fEdges = 0;  // edges moved by a resize
+	BPoint fGrab;  // pointer position at the press
+	BRect fGrabFrame;  // the window's frame at the press
 
 	bigtime_t fLastClickTime = 0;
 	BPoint fLastClickWhere;

@@ -21,7 +21,7 @@ struct ServerWindow {
 	window_look look = B_TITLED_WINDOW_LOOK;
 	window_feel feel = B_NORMAL_WINDOW_FEEL;
 	uint32 flags = 0;
-	bool shown = false;      // by the program
+	bool shown = false;  // by the program
 	bool minimized = false;  // by the user or the program; shown, but off the screen
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 	DecorLayout layout;

@@ -14,12 +14,12 @@ namespace BPrivate {
 
 namespace {
 
-constexpr float kEdge = 2;          // the frame line and the bevel inside it
-constexpr float kIconWidth = 13;    // the little window in front of each name
+constexpr float kEdge = 2;  // the frame line and the bevel inside it
+constexpr float kIconWidth = 13;  // the little window in front of each name
 constexpr float kIconHeight = 11;
-constexpr float kIndent = 4;        // before the icon, and between icon and name
+constexpr float kIndent = 4;  // before the icon, and between icon and name
 constexpr float kNameMin = 60;
-constexpr float kNameMax = 160;     // longer names are cut off
+constexpr float kNameMax = 160;  // longer names are cut off
 
 const rgb_color kPanel = {216, 216, 216, 255};
 const rgb_color kLight = {255, 255, 255, 255};
@@ -61,8 +61,8 @@ void DrawIcon(Painter& painter, BPoint leftTop, bool minimized)
 
 }  // namespace
 
-void WindowList::Update(const std::map<int32, std::unique_ptr<ServerWindow>>& windows,
-	BRect screen, BRegion* changed)
+void WindowList::Update(const std::map<int32, std::unique_ptr<ServerWindow>>& windows, BRect screen,
+	BRegion* changed)
 {
 	std::vector<Row> rows;
 	float nameWidth = kNameMin;
@@ -70,8 +70,7 @@ void WindowList::Update(const std::map<int32, std::unique_ptr<ServerWindow>>& wi
 		if (!window->shown || !window_list_names(window->feel))
 			continue;
 		rows.push_back({id, window->title, window->minimized, BRect()});
-		nameWidth = std::max(nameWidth, std::ceil(NameFace().StringWidth(
-			window->title.c_str())));
+		nameWidth = std::max(nameWidth, std::ceil(NameFace().StringWidth(window->title.c_str())));
 	}
 	BRect frame;
 	if (!rows.empty()) {
@@ -79,12 +78,10 @@ void WindowList::Update(const std::map<int32, std::unique_ptr<ServerWindow>>& wi
 		float width = 2 * kEdge + kIndent + kIconWidth + kIndent + nameWidth + kIndent;
 		float rowHeight = RowHeight();
 		float height = 2 * kEdge + 2 + rows.size() * rowHeight;
-		frame = BRect(screen.right - width + 1, screen.top, screen.right,
-			screen.top + height - 1);
+		frame = BRect(screen.right - width + 1, screen.top, screen.right, screen.top + height - 1);
 		float top = frame.top + kEdge + 1;
 		for (Row& row : rows) {
-			row.frame = BRect(frame.left + kEdge, top, frame.right - kEdge,
-				top + rowHeight - 1);
+			row.frame = BRect(frame.left + kEdge, top, frame.right - kEdge, top + rowHeight - 1);
 			top += rowHeight;
 		}
 	}
@@ -123,8 +120,7 @@ void WindowList::Draw(Painter& painter) const
 	painter.StrokeLine(BPoint(bevel.left + 1, bevel.top), bevel.RightTop());
 	painter.SetHighColor(kShadow);
 	painter.StrokeLine(BPoint(bevel.right, bevel.top + 1), bevel.RightBottom());
-	painter.StrokeLine(BPoint(bevel.left + 1, bevel.bottom),
-		BPoint(bevel.right - 1, bevel.bottom));
+	painter.StrokeLine(BPoint(bevel.left + 1, bevel.bottom), BPoint(bevel.right - 1, bevel.bottom));
 
 	FontMetrics height = NameFace().Metrics();
 	BRegion clip(painter.Clipping());
@@ -138,8 +134,8 @@ void WindowList::Draw(Painter& painter) const
 		area.IntersectWith(&clip);
 		painter.SetClipping(area);
 		painter.SetHighColor(row.minimized ? kDimmedName : kName);
-		float baseline = std::floor(row.frame.top + (row.frame.Height() + 1
-			+ std::ceil(height.ascent) - std::ceil(height.descent)) / 2);
+		float baseline = std::floor(row.frame.top
+			+ (row.frame.Height() + 1 + std::ceil(height.ascent) - std::ceil(height.descent)) / 2);
 		painter.DrawString(row.title.c_str(), BPoint(nameArea.left, baseline), NameFace());
 		painter.SetClipping(clip);
 	}

@@ -18,7 +18,10 @@ namespace BPrivate {
 
 class WindowStack {
 public:
-	WindowStack(ScreenChanges& changes, BRect screen) : fChanges(changes), fScreen(screen) {}
+	WindowStack(ScreenChanges& changes, BRect screen)
+		: fChanges(changes),
+		  fScreen(screen)
+	{}
 
 	// Takes the window in, off the screen; returns its id.
 	int32 Add(std::unique_ptr<ServerWindow> window);
@@ -28,7 +31,10 @@ public:
 	BRect Screen() const { return fScreen; }
 	// By id, the order they were made in.
 	const std::map<int32, std::unique_ptr<ServerWindow>>& All() const { return fWindows; }
-	const std::vector<ServerWindow*>& Order() const { return fOrder; }  // on the screen, front first
+	const std::vector<ServerWindow*>& Order() const
+	{
+		return fOrder;
+	}  // on the screen, front first
 	ServerWindow* Active() const { return fActive; }
 	const WindowList& List() const { return fWindowList; }
 

@@ -15,18 +15,11 @@ namespace BPrivate {
 class PanelWindow;
 }  // namespace BPrivate
 
-enum file_panel_mode {
-	B_OPEN_PANEL = 0,
-	B_SAVE_PANEL = 1
-};
+enum file_panel_mode { B_OPEN_PANEL = 0, B_SAVE_PANEL = 1 };
 
 // Node flavours: what an open panel lets the user choose. 0 means files only, as on
 // BeOS. A link counts as what it points to, and with B_SYMLINK_NODE also as itself.
-enum {
-	B_FILE_NODE = 0x01,
-	B_SYMLINK_NODE = 0x02,
-	B_DIRECTORY_NODE = 0x04
-};
+enum { B_FILE_NODE = 0x01, B_SYMLINK_NODE = 0x02, B_DIRECTORY_NODE = 0x04 };
 
 // Decides which entries a panel lists. The node and stat are those of what the entry
 // points to (of the link itself when the link is broken); filetype is

@@ -41,8 +41,8 @@ void sort_entries(std::vector<FolderEntry>* entries)
 	std::vector<SortKey> keys(entries->size());
 	for (size_t i = 0; i < keys.size(); i++) {
 		const FolderEntry& entry = (*entries)[i];
-		keys[i] = SortKey{!entry.directory, {folded_word(entry.name, 0), folded_word(entry.name, 8)},
-			(uint32_t)i};
+		keys[i] = SortKey{!entry.directory,
+			{folded_word(entry.name, 0), folded_word(entry.name, 8)}, (uint32_t)i};
 	}
 	std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
 		if (a.file != b.file)

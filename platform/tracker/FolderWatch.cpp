@@ -27,10 +27,8 @@ bool reports_every_change(int descriptor)
 		case EXT4_SUPER_MAGIC:  // also ext2 and ext3
 		case XFS_SUPER_MAGIC:
 		case BTRFS_SUPER_MAGIC:
-		case TMPFS_MAGIC:
-			return true;
-		default:
-			return false;
+		case TMPFS_MAGIC: return true;
+		default: return false;
 	}
 }
 

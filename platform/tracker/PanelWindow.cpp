@@ -50,7 +50,7 @@ const char* file_type(const FolderEntry& entry)
 
 PanelWindow::PanelWindow(file_panel_mode mode, bool allowMultipleSelection, bool modal)
 	: BWindow(kPanelFrame, mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW_LOOK,
-		  modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL, B_NOT_ZOOMABLE),
+		modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL, B_NOT_ZOOMABLE),
 	  fMode(mode)
 {
 	BRect bounds = Bounds();
@@ -86,9 +86,10 @@ PanelWindow::PanelWindow(file_panel_mode mode, bool allowMultipleSelection, bool
 	fCancelButton->MoveTo(fDefaultButton->Frame().left - kGap - buttonWidth - 1, buttonsTop);
 	root->AddChild(fCancelButton);
 	if (mode == B_SAVE_PANEL) {
-		fNameField = new BTextControl(
-			BRect(kMargin, 0, fCancelButton->Frame().left - kGap * 2, fieldHeight), "name",
-			"Name:", "", new BMessage(kDefaultPressed), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+		fNameField = new BTextControl(BRect(kMargin, 0, fCancelButton->Frame().left - kGap * 2,
+										  fieldHeight),
+			"name", "Name:", "", new BMessage(kDefaultPressed),
+			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 		fNameField->MoveTo(kMargin, buttonsTop + (buttonHeight - fieldHeight) / 2);
 		root->AddChild(fNameField);
 	}
@@ -97,8 +98,8 @@ PanelWindow::PanelWindow(file_panel_mode mode, bool allowMultipleSelection, bool
 	be_plain_font->GetHeight(&height);
 	float lineHeight = std::ceil(height.ascent + height.descent + height.leading);
 	float messageTop = buttonsTop - kGap - lineHeight;
-	fMessageLine = new BStringView(
-		BRect(kMargin, messageTop, bounds.right - kMargin, messageTop + lineHeight - 1),
+	fMessageLine = new BStringView(BRect(kMargin, messageTop, bounds.right - kMargin,
+									   messageTop + lineHeight - 1),
 		"message", "", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 	root->AddChild(fMessageLine);
 
@@ -136,8 +137,7 @@ void PanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	if (message->what == B_KEY_DOWN) {
 		const char* bytes = NULL;
-		if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL
-			&& bytes[0] == B_ESCAPE) {
+		if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL && bytes[0] == B_ESCAPE) {
 			Cancel();
 			return;
 		}
@@ -148,32 +148,15 @@ void PanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 void PanelWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case kParentFolder:
-			ParentFolder();
-			break;
-		case kPathEntered:
-			PathEntered();
-			break;
-		case kListInvoked:
-			ListInvoked();
-			break;
-		case kListSelection:
-			ListSelectionChanged();
-			break;
-		case kDefaultPressed:
-			DefaultPressed();
-			break;
-		case kCancelPressed:
-			Cancel();
-			break;
-		case kReadFolder:
-			ListAgain();
-			break;
-		case kReplaceAnswered:
-			ReplaceAnswered(message);
-			break;
-		default:
-			BWindow::MessageReceived(message);
+		case kParentFolder: ParentFolder(); break;
+		case kPathEntered: PathEntered(); break;
+		case kListInvoked: ListInvoked(); break;
+		case kListSelection: ListSelectionChanged(); break;
+		case kDefaultPressed: DefaultPressed(); break;
+		case kCancelPressed: Cancel(); break;
+		case kReadFolder: ListAgain(); break;
+		case kReplaceAnswered: ReplaceAnswered(message); break;
+		default: BWindow::MessageReceived(message);
 	}
 }
 

@@ -62,7 +62,9 @@ void Process::End()
 	fPid = -1;
 }
 
-SettingsHome::SettingsHome(const TMGUIPrefs& prefs) : fFolder("tm-bench"), fPath(fFolder.Path())
+SettingsHome::SettingsHome(const TMGUIPrefs& prefs)
+	: fFolder("tm-bench"),
+	  fPath(fFolder.Path())
 {
 	std::filesystem::create_directories(fPath + "/config/settings");
 	std::filesystem::create_directories(fPath + "/config/bin");
@@ -77,7 +79,8 @@ Xvfb::Xvfb()
 		return;
 	// The display's number comes on descriptor 3 once the server takes clients.
 	fServer = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "3",
-		"-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+											"-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+		fds[1]);
 	close(fds[1]);
 	std::string number;
 	char c;
@@ -104,7 +107,8 @@ void run_programs_in(const SettingsHome& home, const Xvfb& screen)
 	unsetenv("BE_HOST");
 }
 
-QuietErrors::QuietErrors() : fSaved(dup(STDERR_FILENO))
+QuietErrors::QuietErrors()
+	: fSaved(dup(STDERR_FILENO))
 {
 	int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
 	dup2(null, STDERR_FILENO);

@@ -8,7 +8,8 @@ namespace tmbench {
 
 using Clock = std::chrono::steady_clock;
 
-ScreenWatch::ScreenWatch(Display* display) : fDisplay(display)
+ScreenWatch::ScreenWatch(Display* display)
+	: fDisplay(display)
 {
 	int error, major, minor;
 	fUsable = XDamageQueryExtension(display, &fDamageEvent, &error)
@@ -63,8 +64,8 @@ bool ScreenWatch::WaitForWindowGone()
 
 uint32 ScreenWatch::Pixel(BPoint where) const
 {
-	XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(where.x), int(where.y),
-		1, 1, AllPlanes, ZPixmap);
+	XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(where.x), int(where.y), 1,
+		1, AllPlanes, ZPixmap);
 	if (image == nullptr)
 		return 0xff000000;
 	uint32 pixel = uint32(XGetPixel(image, 0, 0)) & 0xffffff;
@@ -74,9 +75,8 @@ uint32 ScreenWatch::Pixel(BPoint where) const
 
 bool ScreenWatch::Find(uint32 color, BRect area, BRect* found) const
 {
-	XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(area.left),
-		int(area.top), unsigned(area.IntegerWidth() + 1), unsigned(area.IntegerHeight() + 1),
-		AllPlanes, ZPixmap);
+	XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), int(area.left), int(area.top),
+		unsigned(area.IntegerWidth() + 1), unsigned(area.IntegerHeight() + 1), AllPlanes, ZPixmap);
 	if (image == nullptr)
 		return false;
 	bool any = false;
@@ -126,8 +126,8 @@ std::unique_ptr<ScreenWatch> watch_screen(const Xvfb& xvfb, benchmark::State& st
 bool ScreenWatch::Next(XEvent* event)
 {
 	while (XPending(fDisplay) == 0) {
-		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(fDeadline
-			- Clock::now()).count();
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(fDeadline - Clock::now())
+						.count();
 		pollfd fd = {ConnectionNumber(fDisplay), POLLIN, 0};
 		if (left <= 0 || poll(&fd, 1, int(left)) == 0)
 			return false;

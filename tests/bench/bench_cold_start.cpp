@@ -37,9 +37,8 @@ double first_frame_ms(ScreenWatch& screen, const std::vector<std::string>& progr
 	Process run(program);
 	if (!run.Started() || !screen.WaitForWindow())
 		return -1;
-	bool shown = screen.WaitUntil([&] {
-		return screen.Find(kTabColor, tab) && screen.Find(kTabColor, kFrame);
-	});
+	bool shown = screen.WaitUntil(
+		[&] { return screen.Find(kTabColor, tab) && screen.Find(kTabColor, kFrame); });
 	double ms = ms_since(start);
 	run.End();
 	return shown && screen.WaitForWindowGone() ? ms : -1;

@@ -105,8 +105,8 @@ void BM_ComposeOneWindowUpdate(benchmark::State& state)
 {
 	std::unique_ptr<Scene> s = make_scene();
 	BRect content = s->scene.active->layout.content;
-	BRegion update(BRect(content.left + 20, content.top + 20, content.left + 119,
-		content.top + 69));
+	BRegion update(
+		BRect(content.left + 20, content.top + 20, content.left + 119, content.top + 69));
 	for (auto _ : state) {
 		BPrivate::Compositor::Compose(s->screen, update, s->scene);
 		benchmark::ClobberMemory();

@@ -37,9 +37,8 @@ std::string make_folder(const HeadlessScreen& screen, const char* name, int32 co
 
 int32 listed(BFilePanel& panel)
 {
-	return locked(panel.Window(), [&] {
-		return static_cast<BListView*>(panel.Window()->FindView("files"))->CountItems();
-	});
+	return locked(panel.Window(),
+		[&] { return static_cast<BListView*>(panel.Window()->FindView("files"))->CountItems(); });
 }
 
 std::unique_ptr<BFilePanel> make_panel(const std::string& folder)

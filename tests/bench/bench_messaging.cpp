@@ -16,7 +16,9 @@ namespace {
 // Each 'ball' is sent back to the partner until the rally's count runs out.
 class Player : public BLooper {
 public:
-	explicit Player(const char* name) : BLooper(name) {}
+	explicit Player(const char* name)
+		: BLooper(name)
+	{}
 
 	void MessageReceived(BMessage* message) override
 	{

@@ -24,17 +24,17 @@
 #include "Timing.h"
 
 using BPrivate::DecoratorColors;
-using BPrivate::save_decorator_colors;
 using BPrivate::load_decorator_colors;
 using BPrivate::request_refresh_all;
+using BPrivate::save_decorator_colors;
 
 namespace {
 
 using namespace tmtest;
 using tmbench::binary_dir;
-using tmbench::QuietErrors;
 using tmbench::Clock;
 using tmbench::ms_since;
+using tmbench::QuietErrors;
 
 // Colours unlike the defaults, and a frame that the picker and the panel leave uncovered
 // where the swatches are.
@@ -211,10 +211,13 @@ void BM_ColourChangeRoundTrip(benchmark::State& state)
 	Session session;
 	MoreWindows others(state.range(0));
 	// The editor in front and active again, as when the user works in it.
-	if (!session.Ok() || !locked(session.Window(), [&] {
-			session.Window()->Activate(true);
-			return true;
-		}) || !headless::wait_for([] { return Session::ActiveWindow().title == kWindowTitle; })
+	if (!session.Ok()
+		|| !locked(session.Window(),
+			[&] {
+				session.Window()->Activate(true);
+				return true;
+			})
+		|| !headless::wait_for([] { return Session::ActiveWindow().title == kWindowTitle; })
 		|| !headless::wait_until_idle()) {
 		state.SkipWithError("the session did not come up");
 		return;
@@ -237,7 +240,11 @@ void BM_ColourChangeRoundTrip(benchmark::State& state)
 	}
 	pairs.Report(state, "program", "bare");
 }
-BENCHMARK(BM_ColourChangeRoundTrip)->Arg(0)->Arg(10)->Arg(50)->UseManualTime()
+BENCHMARK(BM_ColourChangeRoundTrip)
+	->Arg(0)
+	->Arg(10)
+	->Arg(50)
+	->UseManualTime()
 	->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstFrame(benchmark::State& state)

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 using tmbench::Clock;
 using tmbench::ms_since;
 
-const char kArguments[] = " -sum d41d8cd98f00b204e9800998ecf8427e -activetab ffcb00"
+const char kArguments[] =
+	" -sum d41d8cd98f00b204e9800998ecf8427e -activetab ffcb00"
 	" -activetitle 000000 -activeborder d8d8d8 -inactivetitle 808080 -inactiveborder ebebeb"
 	" -frame 989898 -refresh\n";
 

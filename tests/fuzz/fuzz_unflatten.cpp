@@ -41,7 +41,8 @@ void visit_items(const BMessage& message, int depth)
 		for (int32 index = 0; index < count; index++) {
 			const void* data;
 			ssize_t size;
-			check(message.FindData(name, type, index, &data, &size) == B_OK, "an item is not found");
+			check(message.FindData(name, type, index, &data, &size) == B_OK,
+				"an item is not found");
 			if (type == B_MESSAGE_TYPE) {
 				BMessage nested;
 				status_t status = message.FindMessage(name, index, &nested);

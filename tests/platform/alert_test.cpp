@@ -57,8 +57,8 @@ public:
 	{
 		switch (message->what) {
 			case kAsk: {
-				BAlert* question = new BAlert("Question", "Replace the file?", "Cancel",
-					"Replace", NULL, B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_STOP_ALERT);
+				BAlert* question = new BAlert("Question", "Replace the file?", "Cancel", "Replace",
+					NULL, B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_STOP_ALERT);
 				alert = question;
 				answer = question->Go();
 				break;
@@ -67,8 +67,7 @@ public:
 				pingedAfterAnswer = answer.load() != -2;
 				pings++;
 				break;
-			default:
-				BWindow::MessageReceived(message);
+			default: BWindow::MessageReceived(message);
 		}
 	}
 
@@ -108,8 +107,8 @@ TEST(Alert, ErrorAlertBeforeRunShowsItselfAndEscapeIsItsShortcut)
 	headless::request();
 	{
 		BApplication app("application/x-vnd.tintmark-alert-test");
-		BAlert* alert = new BAlert("TintmarkGUI error", "Can't read file.", "Continue", NULL,
-			NULL, B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_WARNING_ALERT);
+		BAlert* alert = new BAlert("TintmarkGUI error", "Can't read file.", "Continue", NULL, NULL,
+			B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_WARNING_ALERT);
 		alert->SetShortcut(0, B_ESCAPE);
 		EXPECT_EQ(alert->Shortcut(0), B_ESCAPE);
 
@@ -136,8 +135,8 @@ TEST(Alert, ErrorAlertBeforeRunShowsItselfAndEscapeIsItsShortcut)
 		EXPECT_EQ(seen.title, "TintmarkGUI error");
 		EXPECT_TRUE(seen.tab.IsValid()) << "the title shows in a tab";
 		EXPECT_PRED2(same_rgb, icon, make_color(255, 220, 0));
-		EXPECT_PRED2(same_rgb, stripe, tint_color(ui_color(B_PANEL_BACKGROUND_COLOR),
-			B_DARKEN_1_TINT));
+		EXPECT_PRED2(same_rgb, stripe,
+			tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_1_TINT));
 		EXPECT_TRUE(textShown);
 		// Centred across the screen, a third of the free height above it.
 		BRect screenFrame = BScreen().Frame();
@@ -174,8 +173,8 @@ TEST(Alert, GoFromAWindowThreadBlocksThatWindowOnly)
 	CallerWindow* caller = new CallerWindow;
 	caller->Show();
 	ASSERT_TRUE(headless::wait_until_idle());
-	BRect ask = locked(caller, [&] { return caller->button->ConvertToScreen(
-		caller->button->Bounds()); });
+	BRect ask = locked(caller,
+		[&] { return caller->button->ConvertToScreen(caller->button->Bounds()); });
 	headless::click(center(ask));
 	// Whatever fails below, the alert is answered, or quitting would wait for the caller.
 	struct Answer {
@@ -198,9 +197,8 @@ TEST(Alert, GoFromAWindowThreadBlocksThatWindowOnly)
 	content->SetViewColor(green);
 	other->AddChild(content);
 	other->Show();
-	EXPECT_TRUE(headless::wait_for([&] {
-		return same_rgb(headless::pixel(500, 100), green);
-	})) << "another window draws while the caller waits";
+	EXPECT_TRUE(headless::wait_for([&] { return same_rgb(headless::pixel(500, 100), green); }))
+		<< "another window draws while the caller waits";
 	EXPECT_EQ(caller->pings.load(), 0);
 
 	BAlert* alert = caller->alert.load();
@@ -216,7 +214,9 @@ TEST(Alert, GoFromAWindowThreadBlocksThatWindowOnly)
 // Counts the clicks that reach it.
 class ClickCounter : public BView {
 public:
-	explicit ClickCounter(BRect frame) : BView(frame, "counter", B_FOLLOW_ALL_SIDES, B_WILL_DRAW) {}
+	explicit ClickCounter(BRect frame)
+		: BView(frame, "counter", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
+	{}
 
 	void MouseDown(BPoint) override { clicks++; }
 
@@ -303,8 +303,8 @@ TEST(Alert, ButtonWidthsAndSpacing)
 	struct Case {
 		button_width width;
 		button_spacing spacing;
-		bool equal;        // all buttons as wide as each other
-		float narrowest;   // the narrowest button's width, or -1 for "less than 75"
+		bool equal;  // all buttons as wide as each other
+		float narrowest;  // the narrowest button's width, or -1 for "less than 75"
 	} cases[] = {
 		{B_WIDTH_AS_USUAL, B_EVEN_SPACING, false, 75},
 		{B_WIDTH_FROM_WIDEST, B_EVEN_SPACING, true, -2},
@@ -312,10 +312,9 @@ TEST(Alert, ButtonWidthsAndSpacing)
 		{B_WIDTH_FIXED, B_OFFSET_SPACING, true, 75},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE("width " + std::to_string(c.width) + ", spacing "
-			+ std::to_string(c.spacing));
-		BAlert* alert = new BAlert("Widths", "Three buttons.", "OK", "Don't Save at All",
-			"Save", c.width, c.spacing);
+		SCOPED_TRACE("width " + std::to_string(c.width) + ", spacing " + std::to_string(c.spacing));
+		BAlert* alert = new BAlert("Widths", "Three buttons.", "OK", "Don't Save at All", "Save",
+			c.width, c.spacing);
 		BRect frames[3];
 		for (int32 i = 0; i < 3; i++)
 			frames[i] = alert->ButtonAt(i)->Frame();

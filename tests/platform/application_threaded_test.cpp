@@ -37,7 +37,9 @@ const char* const kSignature = "application/x-vnd.Test-MessagingApp";
 
 class TestApp : public BApplication {
 public:
-	explicit TestApp(const char* signature = kSignature) : BApplication(signature) {}
+	explicit TestApp(const char* signature = kSignature)
+		: BApplication(signature)
+	{}
 
 	void ReadyToRun() override
 	{
@@ -65,8 +67,9 @@ public:
 		if (onMessage)
 			onMessage(message);
 		else
-			log.push_back("message " + std::string{char(message->what >> 24),
-				char(message->what >> 16), char(message->what >> 8), char(message->what)});
+			log.push_back("message "
+				+ std::string{char(message->what >> 24), char(message->what >> 16),
+					char(message->what >> 8), char(message->what)});
 	}
 
 	std::function<void()> onReady;
@@ -79,12 +82,10 @@ class OrderedLooper : public TestLooper {
 public:
 	OrderedLooper(Ending* ending, const char* name, std::vector<std::string>* order,
 		std::mutex* orderMutex)
-		:
-		TestLooper(ending, name),
-		fOrder(order),
-		fOrderMutex(orderMutex)
-	{
-	}
+		: TestLooper(ending, name),
+		  fOrder(order),
+		  fOrderMutex(orderMutex)
+	{}
 
 	bool QuitRequested() override
 	{
@@ -290,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, SystemCommand,
 		CommandCase{"Missing", "/nonexistent/tool", 127 << 8},
 		CommandCase{"BeginsWithADash", "-n 2>/dev/null", 127 << 8},
 		// Whatever the caller blocks, the command gets as its own mask.
-		CommandCase{"KeepsTheCallersMask", "grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status", 0}),
+		CommandCase{"KeepsTheCallersMask", "grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status",
+			0}),
 	[](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST(SystemCommandTest, NoCommandAsksWhetherThereIsAShell)
@@ -463,7 +465,8 @@ TEST_F(ApplicationTest, TheDisplayIsConnectedForTheApplicationsLifeAndItsAbsence
 // has. Root is not held to that limit, so the process becomes nobody first.
 void forbid_new_threads()
 {
-	if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+	if (geteuid() == 0
+		&& (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
 		_exit(2);
 	rlimit none = {1, 1};
 	if (setrlimit(RLIMIT_NPROC, &none) != 0)
@@ -486,13 +489,12 @@ TEST_P(ApplicationThreadFailure, IsReportedInOneLineAndEndsTheProcessWithStatusO
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ApplicationThreadFailure,
-	::testing::Values(
-		UnstartableThread{"signals",
-			[] {
-				forbid_new_threads();
-				TestApp app;
-			},
-			"^[^\n]*: cannot start a thread for quit signals: [^\n]+\n$"},
+	::testing::Values(UnstartableThread{"signals",
+						  [] {
+							  forbid_new_threads();
+							  TestApp app;
+						  },
+						  "^[^\n]*: cannot start a thread for quit signals: [^\n]+\n$"},
 		UnstartableThread{"window",
 			[] {
 				TestApp app;

@@ -8,15 +8,18 @@
 #include <cstring>
 #include <vector>
 
-using BPrivate::system_palette;
 using BPrivate::index_for_color;
+using BPrivate::system_palette;
 
 using BPrivate::Painter;
 using BPrivate::PixelBuffer;
 
 namespace {
 
-uint32 rgb(rgb_color c) { return PixelBuffer::Pack(c); }
+uint32 rgb(rgb_color c)
+{
+	return PixelBuffer::Pack(c);
+}
 
 TEST(Bitmap, LayoutOfEachColourSpace)
 {
@@ -27,8 +30,7 @@ TEST(Bitmap, LayoutOfEachColourSpace)
 		int32 height;
 	};
 	const Case cases[] = {
-		{B_RGB32, BRect(0, 0, 9, 4), 40, 5},
-		{B_RGBA32, BRect(10, 10, 12, 10), 12, 1},
+		{B_RGB32, BRect(0, 0, 9, 4), 40, 5}, {B_RGBA32, BRect(10, 10, 12, 10), 12, 1},
 		{B_CMAP8, BRect(0, 0, 31, 31), 32, 32},
 		{B_CMAP8, BRect(0, 0, 9, 1), 12, 2},  // rows padded to four bytes
 		{B_GRAY8, BRect(0, 0, 2, 6), 4, 7},
@@ -66,8 +68,15 @@ TEST(Bitmap, SystemPaletteFacts)
 		uint32 color;
 	};
 	const Case cases[] = {
-		{0, 0x000000}, {1, 0x080808}, {27, 0xd8d8d8}, {31, 0xf8f8f8}, {32, 0x0000ff},
-		{42, 0xff0000}, {52, 0x00ff00}, {63, 0xffffff}, {255, 0xffffff},
+		{0, 0x000000},
+		{1, 0x080808},
+		{27, 0xd8d8d8},
+		{31, 0xf8f8f8},
+		{32, 0x0000ff},
+		{42, 0xff0000},
+		{52, 0x00ff00},
+		{63, 0xffffff},
+		{255, 0xffffff},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(rgb(palette[c.index]), c.color) << "index " << c.index;
@@ -81,10 +90,10 @@ TEST(Bitmap, SystemPaletteFacts)
 		EXPECT_EQ(rgb(palette[found]), rgb(palette[i])) << "index " << i;
 	}
 	EXPECT_EQ(index_for_color(255, 255, 255), 63);
-	EXPECT_EQ(index_for_color(216, 216, 216), 27);     // the panel grey
-	EXPECT_EQ(index_for_color(250, 250, 250), 31);     // nearer 248 than 255
+	EXPECT_EQ(index_for_color(216, 216, 216), 27);  // the panel grey
+	EXPECT_EQ(index_for_color(250, 250, 250), 31);  // nearer 248 than 255
 	EXPECT_EQ(index_for_color(B_TRANSPARENT_COLOR), B_TRANSPARENT_MAGIC_CMAP8);
-	EXPECT_EQ(index_for_color(0, 0, 228), 33);         // the blue ramp's 229
+	EXPECT_EQ(index_for_color(0, 0, 228), 33);  // the blue ramp's 229
 }
 
 TEST(Bitmap, SetBitsConvertsBetweenSpaces)
@@ -94,7 +103,8 @@ TEST(Bitmap, SetBitsConvertsBetweenSpaces)
 	BBitmap rgb32(BRect(0, 0, 3, 0), B_RGB32);
 	const uint8 indexes[] = {0, 63, 42, B_TRANSPARENT_MAGIC_CMAP8};
 	rgb32.SetBits(indexes, 4, 0, B_CMAP8);
-	const uint8 expected[] = {0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0x77, 0x74, 0x77, 0};
+	const uint8 expected[] = {0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0x77, 0x74, 0x77,
+		0};
 	EXPECT_EQ(std::memcmp(rgb32.Bits(), expected, 16), 0);
 
 	// RGB32 back into CMAP8: the nearest entries, transparency kept.
@@ -137,7 +147,8 @@ TEST(Bitmap, SetBitsConvertsBetweenSpaces)
 TEST(Bitmap, DrawnThroughThePalette)
 {
 	BBitmap icon(BRect(0, 0, 3, 1), B_CMAP8);
-	const uint8 indexes[] = {0, 63, 42, B_TRANSPARENT_MAGIC_CMAP8, 27, 32, 52, B_TRANSPARENT_MAGIC_CMAP8};
+	const uint8 indexes[] = {0, 63, 42, B_TRANSPARENT_MAGIC_CMAP8, 27, 32, 52,
+		B_TRANSPARENT_MAGIC_CMAP8};
 	icon.SetBits(indexes, sizeof(indexes), 0, B_CMAP8);
 	const uint32 grey = 0x123456;
 
@@ -159,7 +170,7 @@ TEST(Bitmap, DrawnThroughThePalette)
 				if (inside) {
 					uint8 index = indexes[(y - 2) * 4 + (x - 3)];
 					want = index == B_TRANSPARENT_MAGIC_CMAP8 ? c.transparentBecomes
-						: rgb(system_palette()[index]);
+															  : rgb(system_palette()[index]);
 				}
 				EXPECT_EQ(buffer.PixelAt(x, y), want) << x << ", " << y;
 			}

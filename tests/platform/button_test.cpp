@@ -143,9 +143,8 @@ TEST(Button, DefaultButtonTakesEnterAndHasAThickerOutline)
 
 	locked(w.window, [&] { w.second->MakeDefault(true); });
 	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_TRUE(locked(w.window, [&] {
-		return w.window->DefaultButton() == w.second && w.second->IsDefault();
-	}));
+	EXPECT_TRUE(locked(w.window,
+		[&] { return w.window->DefaultButton() == w.second && w.second->IsDefault(); }));
 	EXPECT_PRED2(same_rgb, at(preferred.left + 1, center(preferred).y), kOutline);
 	EXPECT_PRED2(same_rgb, at(normal.left + 1, center(normal).y), kShine);
 
@@ -163,9 +162,8 @@ TEST(Button, DefaultButtonTakesEnterAndHasAThickerOutline)
 	// Making another button the default takes it from the first.
 	locked(w.window, [&] { w.first->MakeDefault(true); });
 	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_TRUE(locked(w.window, [&] {
-		return w.window->DefaultButton() == w.first && !w.second->IsDefault();
-	}));
+	EXPECT_TRUE(locked(w.window,
+		[&] { return w.window->DefaultButton() == w.first && !w.second->IsDefault(); }));
 	EXPECT_PRED2(same_rgb, at(preferred.left + 1, center(preferred).y), kShine);
 }
 

@@ -28,8 +28,7 @@ struct ColorWindow {
 
 	ColorWindow(MessageLog* log, color_control_layout layout, float cellSize, int32 value)
 	{
-		window = new BWindow(BRect(100, 100, 499, 299), "Colors", B_TITLED_WINDOW,
-			B_NOT_ZOOMABLE);
+		window = new BWindow(BRect(100, 100, 499, 299), "Colors", B_TITLED_WINDOW, B_NOT_ZOOMABLE);
 		control = new BColorControl(BPoint(10, 10), layout, cellSize, "ColorControl",
 			new BMessage(kPicked), true);
 		if (log != NULL)
@@ -129,10 +128,10 @@ TEST(ColorControl, SetValueShowsTheColourAndSendsNothing)
 		float x, y;
 		rgb_color color;
 	} probes[] = {
-		{kFrame, 17, make_color(0, 0, 0)},              // green ramp, left cell
-		{kFrame + 126, 17, make_color(0, 255, 0)},      // green ramp, right cell
-		{kFrame + 126, 6, make_color(255, 0, 0)},       // red ramp, right cell
-		{kFrame + 15, 28, make_color(255, 255, 255)},   // the blue mark: 30 * 127 / 255
+		{kFrame, 17, make_color(0, 0, 0)},  // green ramp, left cell
+		{kFrame + 126, 17, make_color(0, 255, 0)},  // green ramp, right cell
+		{kFrame + 126, 6, make_color(255, 0, 0)},  // red ramp, right cell
+		{kFrame + 15, 28, make_color(255, 255, 255)},  // the blue mark: 30 * 127 / 255
 	};
 	for (const Probe& probe : probes) {
 		SCOPED_TRACE("at " + std::to_string((int)probe.x) + ", " + std::to_string((int)probe.y));
@@ -152,9 +151,9 @@ TEST(ColorControl, ATypedComponentTakesEffectOnEnterOrLeavingItsFieldAndIsReport
 		const char* name;
 		const char* field;  // reached with Tab from no focus: Red, Green, Blue
 		const char* typed;  // replaces the text, which taking the focus selects
-		bool backspace;     // then erases it
+		bool backspace;  // then erases it
 		const char* leave;  // "\n" Enter, "\t" Tab
-		uint32 value;       // afterwards; start when nothing is to be reported
+		uint32 value;  // afterwards; start when nothing is to be reported
 		const char* shown;  // in the field afterwards
 		const char* pasted = nullptr;  // then put on the clipboard and pasted with Alt+V
 	} cases[] = {

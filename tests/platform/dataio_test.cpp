@@ -87,7 +87,8 @@ TEST_P(SeekTest, MovesOrFailsAndStays)
 	BMemoryIO memory(buffer, sizeof(buffer));
 	BMallocIO grown;
 	ASSERT_EQ(grown.SetSize(10), B_OK);
-	for (BPositionIO* io : {static_cast<BPositionIO*>(&memory), static_cast<BPositionIO*>(&grown)}) {
+	for (BPositionIO* io :
+		{static_cast<BPositionIO*>(&memory), static_cast<BPositionIO*>(&grown)}) {
 		ASSERT_EQ(io->Seek(c.start, SEEK_SET), c.start);
 		EXPECT_EQ(io->Seek(c.offset, c.mode), c.expected);
 		EXPECT_EQ(io->Position(), c.expected >= 0 ? c.expected : c.start);
@@ -140,7 +141,9 @@ TEST(MallocIO, SetSizeCutsAndZeroExtends)
 // A positioned stream that only implements the required calls, over a string.
 class StringIO : public BPositionIO {
 public:
-	explicit StringIO(std::string text) : fText(std::move(text)) {}
+	explicit StringIO(std::string text)
+		: fText(std::move(text))
+	{}
 
 	ssize_t ReadAt(off_t position, void* buffer, size_t size) override
 	{
@@ -160,8 +163,8 @@ public:
 	off_t Seek(off_t position, uint32 mode) override
 	{
 		fPosition = mode == SEEK_END ? off_t(fText.size()) + position
-			: mode == SEEK_CUR     ? fPosition + position
-								   : position;
+			: mode == SEEK_CUR       ? fPosition + position
+									 : position;
 		return fPosition;
 	}
 	off_t Position() const override { return fPosition; }

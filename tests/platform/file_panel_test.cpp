@@ -109,12 +109,14 @@ protected:
 
 	std::string FieldText(const char* name)
 	{
-		return locked(fPanel->Window(), [&] { return std::string(Find<BTextControl>(name)->Text()); });
+		return locked(fPanel->Window(),
+			[&] { return std::string(Find<BTextControl>(name)->Text()); });
 	}
 
 	std::string MessageLine()
 	{
-		return locked(fPanel->Window(), [&] { return std::string(Find<BStringView>("message")->Text()); });
+		return locked(fPanel->Window(),
+			[&] { return std::string(Find<BStringView>("message")->Text()); });
 	}
 
 	void Click(BPoint where, uint32 modifiers = 0, int32 clicks = 1)
@@ -166,7 +168,8 @@ protected:
 TEST_F(FilePanelTest, ListsFoldersFirstThenFilesByName)
 {
 	Open(B_OPEN_PANEL);
-	EXPECT_EQ(Listing(), (std::vector<std::string>{"sub/", "Zeta/", "a.txt", "b.txt", "c.txt", "d.txt"}));
+	EXPECT_EQ(Listing(),
+		(std::vector<std::string>{"sub/", "Zeta/", "a.txt", "b.txt", "c.txt", "d.txt"}));
 	EXPECT_EQ(FieldText("folder"), fFolder);
 	EXPECT_EQ(MessageLine(), "");
 	headless::window_info info = tmtest::window_named("Open");
@@ -196,8 +199,9 @@ TEST_F(FilePanelTest, LinksListAsWhatTheyPointTo)
 	std::filesystem::create_symlink(fFolder + "/gone", fFolder + "/broken");
 	std::ofstream(fFolder + "/.hidden") << "x";
 	Open(B_OPEN_PANEL);
-	EXPECT_EQ(Listing(), (std::vector<std::string>{"sub/", "to-sub/", "Zeta/", "a.txt", "b.txt",
-		"broken", "c.txt", "d.txt", "to-a"}));
+	EXPECT_EQ(Listing(),
+		(std::vector<std::string>{"sub/", "to-sub/", "Zeta/", "a.txt", "b.txt", "broken", "c.txt",
+			"d.txt", "to-a"}));
 }
 
 namespace {
@@ -266,7 +270,9 @@ TEST_F(FilePanelTest, ShownAgainListsTheFolderAsItIsNow)
 			},
 			{"link/", "sub/", "a.txt", "b.txt"}},
 		{"the filter hides another name", kFilter,
-			[](const std::string&, const std::string&, HideName& filter) { filter.hidden = "a.txt"; },
+			[](const std::string&, const std::string&, HideName& filter) {
+				filter.hidden = "a.txt";
+			},
 			{"sub/", "b.txt"}},
 	};
 	int index = 0;
@@ -291,7 +297,9 @@ TEST_F(FilePanelTest, ShownAgainListsTheFolderAsItIsNow)
 		test.change(fFolder, outside, filter);
 		Show();
 		EXPECT_EQ(Listing(), test.listing);
-		EXPECT_LT(locked(fPanel->Window(), [&] { return Find<BListView>("files")->CurrentSelection(); }), 0);
+		EXPECT_LT(locked(fPanel->Window(),
+					  [&] { return Find<BListView>("files")->CurrentSelection(); }),
+			0);
 		fPanel.reset();
 	}
 }
@@ -310,7 +318,8 @@ TEST_F(FilePanelTest, OpenReportsEverySelectedEntry)
 	};
 	const Case cases[] = {
 		{"one click", {{"b.txt", 0}}, {"b.txt"}},
-		{"Shift extends a range", {{"a.txt", 0}, {"c.txt", B_SHIFT_KEY}}, {"a.txt", "b.txt", "c.txt"}},
+		{"Shift extends a range", {{"a.txt", 0}, {"c.txt", B_SHIFT_KEY}},
+			{"a.txt", "b.txt", "c.txt"}},
 		{"Control takes one out of the range",
 			{{"a.txt", 0}, {"d.txt", B_SHIFT_KEY}, {"b.txt", B_CONTROL_KEY}},
 			{"a.txt", "c.txt", "d.txt"}},
@@ -341,7 +350,7 @@ TEST_F(FilePanelTest, TypedPathOpensAFolderOrConfirmsAFile)
 	BMessage load('load');
 	Open(B_OPEN_PANEL, &load);
 	struct Case {
-		std::string from;    // the folder shown while typing
+		std::string from;  // the folder shown while typing
 		std::string typed;
 		std::string folder;  // shown afterwards, when the path was a folder
 		std::string chosen;  // reported, when it was a file
@@ -538,7 +547,9 @@ TEST_F(FilePanelTest, SaveOverAFileAsksBeforeReplacingIt)
 {
 	Open(B_SAVE_PANEL);
 	auto asked = [] { return headless::wait_for([] { return tmtest::showing("Replace file"); }); };
-	auto answered = [] { return headless::wait_for([] { return !tmtest::showing("Replace file"); }); };
+	auto answered = [] {
+		return headless::wait_for([] { return !tmtest::showing("Replace file"); });
+	};
 
 	Type("name", "b.txt");
 	ASSERT_TRUE(asked());

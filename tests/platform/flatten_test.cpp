@@ -93,7 +93,9 @@ std::string printed(const BMessage& message)
 // Writes flattened messages by hand, in either byte order.
 class Writer {
 public:
-	explicit Writer(bool bigEndian = false) : fBig(bigEndian) {}
+	explicit Writer(bool bigEndian = false)
+		: fBig(bigEndian)
+	{}
 
 	Writer& u8(uint8 v)
 	{
@@ -439,7 +441,7 @@ TEST(Unflatten, TargetAndReplyInformationIsSkipped)
 {
 	Writer w;
 	w.header('rply', 0x0F);
-	w.u32(42);                                // target token
+	w.u32(42);  // target token
 	w.u32(1).u32(2).u32(3).raw(hex("01 00 00 01"));  // reply port, token, team, four flags
 	w.field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(5);
 
@@ -493,9 +495,10 @@ TEST(Unflatten, StopsAtTheMessagesEnd)
 class TrickleIO : public BDataIO {
 public:
 	TrickleIO(Bytes input, size_t step, status_t failure = B_OK)
-		: fInput(std::move(input)), fStep(step), fFailure(failure)
-	{
-	}
+		: fInput(std::move(input)),
+		  fStep(step),
+		  fFailure(failure)
+	{}
 
 	ssize_t Read(void* buffer, size_t size) override
 	{
@@ -631,14 +634,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
 				bytes[0] = 'X';
 				return bytes;
 			}},
-		HostileCase{"NotAMessage", [] { return hex(R"("This is a plain text file, not a message.")"); }},
+		HostileCase{"NotAMessage",
+			[] { return hex(R"("This is a plain text file, not a message.")"); }},
 		HostileCase{"SizeBelowMinimum", [] { return small_message_with(17); }},
 		HostileCase{"SizeBeyondInput", [] { return small_message_with(34); }},
 		HostileCase{"SizeShortOfTheFields", [] { return small_message_with(20); }},
 		HostileCase{"SizeHuge", [] { return small_message_with(0x7fffffff); }},
 		HostileCase{"SizeLyingWithinBound", [] { return small_message_with(200u << 20); }},
 		HostileCase{"HeaderFlagUnknown", [] { return Writer().header('bad!', 0x11).Finish(); }},
-		HostileCase{"HeaderFlagValidMissing", [] { return Writer().header('bad!', 0x00).Finish(); }},
+		HostileCase{"HeaderFlagValidMissing",
+			[] { return Writer().header('bad!', 0x00).Finish(); }},
 		HostileCase{"ReplyInformationCutShort",
 			[] { return Writer().header('bad!', 0x05).u32(1).u32(2).Finish(); }},
 		HostileCase{"FieldFlagUnknown",
@@ -678,7 +683,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
 		HostileCase{"EndByteNotZero",
 			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0x10).Unfinished(); }},
 		HostileCase{"BytesAfterTheEndByte",
-			[] { return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0).u8(0).Unfinished(); }}),
+			[] {
+				return with_field(0x0D, B_INT32_TYPE, 1, 4, "n").u32(1).u8(0).u8(0).Unfinished();
+			}}),
 	[](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.label); });
 
 // A nested message is kept as its bytes and read only when asked for: a broken one costs
@@ -732,7 +739,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedNested,
 			}},
 		NestedBytesCase{"FieldFlagUnknown",
 			[] { return with_field(0x2D, B_INT32_TYPE, 1, 4, "n").u32(1).Finish(); }}),
-	[](const testing::TestParamInfo<NestedBytesCase>& info) { return std::string(info.param.label); });
+	[](const testing::TestParamInfo<NestedBytesCase>& info) {
+		return std::string(info.param.label);
+	});
 
 TEST(Unflatten, AMalformedMessageFurtherDownIsRefusedOnlyAtItsOwnLevel)
 {
@@ -818,7 +827,9 @@ TEST(Unflatten, ItemsOfAnySizeReadAndTheTypedLookupsJudgeThem)
 				EXPECT_EQ(std::string(static_cast<const char*>(data), size), "def");
 			}},
 		{"a string without its NUL, and an empty one",
-			[](Writer& w) { w.variable(B_STRING_TYPE, "v", {hex(R"("abc")"), Bytes()}); },
+			[](Writer& w) {
+				w.variable(B_STRING_TYPE, "v", {hex(R"("abc")"), Bytes()});
+			},
 			[](const BMessage& m) {
 				const char* text = "before";
 				EXPECT_EQ(m.FindString("v", 0, &text), B_BAD_DATA);
@@ -878,7 +889,8 @@ TEST(Unflatten, ItemsOfAnySizeReadAndTheTypedLookupsJudgeThem)
 		Bytes bytes = w.Finish();
 		for (bool stream : {false, true}) {
 			BMessage message;
-			ASSERT_EQ(stream ? unflatten_stream(&message, bytes) : unflatten(&message, bytes), B_OK);
+			ASSERT_EQ(stream ? unflatten_stream(&message, bytes) : unflatten(&message, bytes),
+				B_OK);
 			EXPECT_EQ(without_checksum(flattened(message)), bytes);
 			EXPECT_NE(printed(message).find("entry v,"), std::string::npos);
 			c.check(message);
@@ -943,8 +955,8 @@ TEST(Unflatten, AStreamHoldsAMessageOfAtMostOneMebibyte)
 		_exit(3);
 	BMessage message('full');
 	message.AddInt32("before", 1);
-	status_t status =
-		message.Unflatten(reinterpret_cast<const char*>(bytes.data()), ssize_t(bytes.size()));
+	status_t status = message.Unflatten(reinterpret_cast<const char*>(bytes.data()),
+		ssize_t(bytes.size()));
 	_exit(status == B_NO_MEMORY && message.IsEmpty() && message.what == 0 ? 0 : 1);
 }
 #endif
@@ -1010,7 +1022,8 @@ protected:
 	static std::string Slurp(const std::filesystem::path& path)
 	{
 		std::ifstream file(path, std::ios::binary);
-		return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+		return std::string((std::istreambuf_iterator<char>(file)),
+			std::istreambuf_iterator<char>());
 	}
 
 	struct Result {
@@ -1125,8 +1138,8 @@ TEST_F(MessageDump, BothDumpToolsRefuseWhatIsNoRegularFileAtOnce)
 			Result result = Run(tool, {input.path});
 			EXPECT_EQ(result.status, 1);
 			EXPECT_EQ(result.out, "");
-			EXPECT_EQ(result.err, tool.filename().string() + ": " + input.path + ": " + input.why
-				+ "\n");
+			EXPECT_EQ(result.err,
+				tool.filename().string() + ": " + input.path + ": " + input.why + "\n");
 		}
 	}
 }

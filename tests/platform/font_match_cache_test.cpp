@@ -104,9 +104,9 @@ TEST_F(FontMatchCacheTest, AnyChangeToWhatTheAnswersCameFromForgetsThem)
 	const std::vector<Change> changes = {
 		{"a configuration file rewritten",
 			[&] { std::ofstream(fConfig) << "<fontconfig><dir>/more</dir></fontconfig>\n"; }},
-		{"a font added to a font folder",
-			[&] { std::ofstream(fFonts + "/New.ttf") << "x"; }},
-		{"a missing configuration file made", [&] { std::ofstream(fUserConfig) << "<fontconfig/>"; }},
+		{"a font added to a font folder", [&] { std::ofstream(fFonts + "/New.ttf") << "x"; }},
+		{"a missing configuration file made",
+			[&] { std::ofstream(fUserConfig) << "<fontconfig/>"; }},
 		{"a configuration file removed", [&] { std::filesystem::remove(fConfig); }},
 	};
 	for (const Change& change : changes) {
@@ -216,8 +216,7 @@ protected:
 		: fFolder("tm-kept-fonts"),
 		  fCache("XDG_CACHE_HOME", fFolder.Path() + "/cache"),
 		  fPath(FontMatchCache::DefaultPath())
-	{
-	}
+	{}
 
 	// The file a new process's bold face comes from; empty when it loads none, and "hung"
 	// when it has not answered ten seconds later.
@@ -293,7 +292,8 @@ TEST_F(KeptFontAnswers, OneThatDoesNotLoadIsDroppedAndAskedAgain)
 	const std::vector<Case> cases = {
 		{"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
 		{"a missing file", [](const std::string&) {}},
-		{"a file that is no font", [](const std::string& path) { std::ofstream(path) << "no font"; }},
+		{"a file that is no font",
+			[](const std::string& path) { std::ofstream(path) << "no font"; }},
 		{"an empty file", [](const std::string& path) { std::ofstream{path}; }},
 		{"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
 	};

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
+using BPrivate::FontEngine;
 using BPrivate::Painter;
 using BPrivate::PixelBuffer;
-using BPrivate::FontEngine;
 
 namespace {
 
@@ -70,7 +70,10 @@ std::string face_path(const BFont& font)
 	return FontEngine::Default().FacePath(font.FaceID());
 }
 
-std::string file_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string file_name(const std::string& path)
+{
+	return path.substr(path.rfind('/') + 1);
+}
 
 TEST(Font, SystemFontsAreDejaVu)
 {
@@ -279,7 +282,8 @@ TEST(Font, LookupsAreKeptForTheNextRun)
 	std::string line;
 	bool found = false;
 	while (std::getline(kept, line))
-		found = found || line.rfind("match\tDejaVu Sans Mono\t=Bold\t" + engine.FacePath(face), 0) == 0;
+		found = found
+			|| line.rfind("match\tDejaVu Sans Mono\t=Bold\t" + engine.FacePath(face), 0) == 0;
 	EXPECT_TRUE(found);
 }
 

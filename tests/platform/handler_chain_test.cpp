@@ -19,7 +19,10 @@ namespace {
 // Passes every message on, after noting that it saw it.
 class RelayHandler : public BHandler {
 public:
-	RelayHandler(const char* name, std::vector<std::string>* log) : BHandler(name), fLog(log) {}
+	RelayHandler(const char* name, std::vector<std::string>* log)
+		: BHandler(name),
+		  fLog(log)
+	{}
 
 	void MessageReceived(BMessage* message) override
 	{

@@ -60,10 +60,10 @@ CheckRun Check(const std::string& root)
 
 struct Case {
 	const char* name;
-	const char* file;     // relative to the tree
+	const char* file;  // relative to the tree
 	const char* include;  // the line planted second in it
 	int status;
-	const char* says;     // in the output; empty for nothing in particular
+	const char* says;  // in the output; empty for nothing in particular
 };
 
 class IncludeCheck : public testing::TestWithParam<Case> {};
@@ -92,8 +92,8 @@ TEST_P(IncludeCheck, HoldsTheTreeToItsTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, IncludeCheck,
-	testing::Values(
-		Case{"OwnHeader", "lib/mid/Middle.h", "#include \"sub/Inner.h\"", 0, "each listed"},
+	testing::Values(Case{"OwnHeader", "lib/mid/Middle.h", "#include \"sub/Inner.h\"", 0,
+						"each listed"},
 		Case{"SystemHeader", "lib/low/Types.h", "#include <string.h>", 0, "each listed"},
 		Case{"WholeGroup", "app/main.cpp", "#include <sub/Inner.h>", 0, "each listed"},
 		Case{"NamedHeader", "app/main.cpp", "#include <Names.h>", 0, "each listed"},

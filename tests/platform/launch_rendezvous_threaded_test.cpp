@@ -38,10 +38,9 @@ constexpr char kSignature[] = "application/x-vnd.Test-Launch";
 class Rendezvous : public ::testing::Test {
 protected:
 	Rendezvous()
-		:
-		fRoot("tm-launch"),
-		fRuntimeVariable("XDG_RUNTIME_DIR", Runtime()),
-		fTemporaryVariable("TMPDIR", fRoot.Path() + "/tmp")
+		: fRoot("tm-launch"),
+		  fRuntimeVariable("XDG_RUNTIME_DIR", Runtime()),
+		  fTemporaryVariable("TMPDIR", fRoot.Path() + "/tmp")
 	{
 		fs::create_directories(Runtime());
 		fs::create_directories(fRoot.Path() + "/tmp");
@@ -115,8 +114,8 @@ TEST_F(Rendezvous, TheFolderIsTheUsersAloneOrRefused)
 		{"made in the runtime folder", [](auto&, auto&) {}, B_OK, "runtime"},
 		{"runtime folder open to others: $TMPDIR",
 			[](auto& runtime, auto&) { chmod(runtime.c_str(), 0755); }, B_OK, "tmp"},
-		{"runtime folder unset: $TMPDIR", [](auto&, auto&) { unsetenv("XDG_RUNTIME_DIR"); },
-			B_OK, "tmp"},
+		{"runtime folder unset: $TMPDIR", [](auto&, auto&) { unsetenv("XDG_RUNTIME_DIR"); }, B_OK,
+			"tmp"},
 		{"folder open to others",
 			[](auto&, auto& folder) {
 				mkdir(folder.c_str(), 0700);

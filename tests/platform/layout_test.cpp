@@ -37,8 +37,7 @@ class RecordingWindow : public MWindow {
 public:
 	explicit RecordingWindow(BRect frame, const char* title = "Layout")
 		: MWindow(frame, title, B_TITLED_WINDOW, B_NOT_ZOOMABLE)
-	{
-	}
+	{}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -217,10 +216,10 @@ TEST_F(LayoutTest, GroupsShareTheirLengthByWeightWithinMinimaAndMaxima)
 				views.push_back(new Space(prefs));
 			}
 			MGroup* group = across
-				? static_cast<MGroup*>(new HGroup(views[0], views[1],
-					views.size() > 2 ? views[2] : NULL, NULL))
-				: static_cast<MGroup*>(new VGroup(views[0], views[1],
-					views.size() > 2 ? views[2] : NULL, NULL));
+				? static_cast<MGroup*>(
+					new HGroup(views[0], views[1], views.size() > 2 ? views[2] : NULL, NULL))
+				: static_cast<MGroup*>(
+					new VGroup(views[0], views[1], views.size() > 2 ? views[2] : NULL, NULL));
 			BRect rect = across ? BRect(5, 7, 5 + test.width - 1, 7 + 29)
 								: BRect(5, 7, 5 + 29, 7 + test.width - 1);
 			EXPECT_EQ(lay_out(group, rect), rect);
@@ -229,7 +228,8 @@ TEST_F(LayoutTest, GroupsShareTheirLengthByWeightWithinMinimaAndMaxima)
 				const Child& child = test.children[i];
 				BRect expected = across ? rect_of(child.start, 0, child.size, 30)
 										: rect_of(0, child.start, 30, child.size);
-				EXPECT_EQ(views[i]->Frame(), expected) << (across ? "across" : "down") << ", child " << i;
+				EXPECT_EQ(views[i]->Frame(), expected)
+					<< (across ? "across" : "down") << ", child " << i;
 			}
 			delete group;
 		}
@@ -274,9 +274,9 @@ TEST_F(LayoutTest, WindowFromTheEmptyFrameShowsTheWholeTree)
 	Space* gap = new Space(minimax(20, 1, 100000, 100000, 0.25));
 	MButton* save = new MButton("Save Colors", new BMessage('save'), NULL,
 		minimax(-1, -1, 1000000, 1000000, 1.0));
-	VGroup* root = new VGroup(
-		new MBorder(M_NO_BORDER, 7, NULL,
-			new MBorder(M_ETCHED_BORDER, 5, NULL, new VGroup(new HGroup(label, swatch, NULL), NULL))),
+	VGroup* root = new VGroup(new MBorder(M_NO_BORDER, 7, NULL,
+								  new MBorder(M_ETCHED_BORDER, 5, NULL,
+									  new VGroup(new HGroup(label, swatch, NULL), NULL))),
 		new HGroup(load, gap, save, NULL), NULL);
 	RecordingWindow* window = Show(new RecordingWindow(BRect(0, 0, -1, -1), "Empty frame"), root);
 
@@ -392,7 +392,8 @@ TEST_F(LayoutTest, ButtonSendsToItsTargetOrElseToTheWindow)
 {
 	RecordingHandler* handler = new RecordingHandler;
 	MButton* toWindow = new MButton("Revert", new BMessage('revt'), NULL, minimax(-1, -1, -1, -1));
-	MButton* toHandler = new MButton("Apply", new BMessage('aply'), handler, minimax(-1, -1, -1, -1));
+	MButton* toHandler = new MButton("Apply", new BMessage('aply'), handler,
+		minimax(-1, -1, -1, -1));
 	RecordingWindow* window = new RecordingWindow(BRect(100, 100, 99, 99), "Buttons");
 	window->AddHandler(handler);
 	Show(window, new HGroup(toWindow, toHandler, NULL));

@@ -52,9 +52,8 @@ struct ListWindow {
 
 	BPoint ItemPoint(int32 index) const
 	{
-		return locked(window, [&] {
-			return center(list->ConvertToScreen(list->ItemFrame(index)));
-		});
+		return locked(window,
+			[&] { return center(list->ConvertToScreen(list->ItemFrame(index))); });
 	}
 
 	std::set<int32> Selection() const
@@ -263,7 +262,8 @@ TEST(ListView, AddListInsertsInOrderAndTheSelectionFollows)
 			EXPECT_EQ(w.list->ItemAt(1 + i), &added[i]);
 		float max;
 		w.scroll->ScrollBar(B_VERTICAL)->GetRange(NULL, &max);
-		EXPECT_EQ(max, w.list->ItemAt(0)->Height() * (kItems + 3) - (w.list->Bounds().Height() + 1));
+		EXPECT_EQ(max,
+			w.list->ItemAt(0)->Height() * (kItems + 3) - (w.list->Bounds().Height() + 1));
 	});
 	EXPECT_EQ(w.Selection(), (std::set<int32>{5, 6, 7}));
 	click_with(w.ItemPoint(8), B_SHIFT_KEY);

@@ -67,8 +67,8 @@ TEST(LockerThreaded, DeletedUnderItsWaitersWakesEachWithAFailure)
 		}
 		// Every waiter is inside its wait, none merely on its way to it: deleting the
 		// locker before a thread has reached it would be the caller's fault.
-		const bool allWaiting =
-			eventually([&] { return locker->CountLockRequests() == 1 + kWaiters; });
+		const bool allWaiting = eventually(
+			[&] { return locker->CountLockRequests() == 1 + kWaiters; });
 		if (allWaiting)
 			delete locker;
 		else

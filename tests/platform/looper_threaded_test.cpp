@@ -30,7 +30,10 @@ namespace {
 // Records which handler got what, by name.
 class NamedHandler : public BHandler {
 public:
-	NamedHandler(const char* name, std::vector<std::string>* log) : BHandler(name), fLog(log) {}
+	NamedHandler(const char* name, std::vector<std::string>* log)
+		: BHandler(name),
+		  fLog(log)
+	{}
 
 	void MessageReceived(BMessage*) override { fLog->push_back(Name()); }
 
@@ -202,12 +205,8 @@ TEST_P(LooperRouting, MessageReachesTheHandlerItIsAddressedTo)
 
 	BMessage message('rout');
 	switch (routing.addressed) {
-		case Addressed::kLooper:
-			ASSERT_EQ(looper->PostMessage(&message), B_OK);
-			break;
-		case Addressed::kHandler:
-			ASSERT_EQ(looper->PostMessage(&message, handler), B_OK);
-			break;
+		case Addressed::kLooper: ASSERT_EQ(looper->PostMessage(&message), B_OK); break;
+		case Addressed::kHandler: ASSERT_EQ(looper->PostMessage(&message, handler), B_OK); break;
 		case Addressed::kNoHandlerWithPreferred:
 		case Addressed::kNoHandlerWithoutPreferred:
 			ASSERT_EQ(looper->PostMessage(&message, NULL), B_OK);

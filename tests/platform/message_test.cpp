@@ -74,8 +74,8 @@ void check_typed_calls(const char* label, type_code type, Accessors<In, Out> cal
 TEST(Message, EveryFixedSizeTypeAddsFindsAndReplaces)
 {
 	check_typed_calls<int8, int8>("int8", B_INT8_TYPE,
-		{&BMessage::AddInt8, &BMessage::FindInt8, &BMessage::ReplaceInt8, &BMessage::HasInt8}, -5, 7,
-		127);
+		{&BMessage::AddInt8, &BMessage::FindInt8, &BMessage::ReplaceInt8, &BMessage::HasInt8}, -5,
+		7, 127);
 	check_typed_calls<int16, int16>("int16", B_INT16_TYPE,
 		{&BMessage::AddInt16, &BMessage::FindInt16, &BMessage::ReplaceInt16, &BMessage::HasInt16},
 		-300, 3000, -32768);
@@ -233,8 +233,8 @@ const std::string kLongName(256, 'n');
 const rgb_color kColor = {1, 2, 3, 4};
 
 INSTANTIATE_TEST_SUITE_P(Calls, MessageErrors,
-	testing::Values(
-		ErrorCase{"AddOtherType", [](BMessage& m) { return m.AddString("a", "x"); }, B_BAD_TYPE},
+	testing::Values(ErrorCase{"AddOtherType", [](BMessage& m) { return m.AddString("a", "x"); },
+						B_BAD_TYPE},
 		ErrorCase{"FindOtherType",
 			[](BMessage& m) {
 				const char* s;
@@ -264,12 +264,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, MessageErrors,
 			[](BMessage& m) { return m.AddData("a", B_INT32_TYPE, "12345678", 8); }, B_BAD_VALUE},
 		ErrorCase{"AddNullName", [](BMessage& m) { return m.AddInt32(nullptr, 1); }, B_BAD_VALUE},
 		ErrorCase{"AddEmptyName", [](BMessage& m) { return m.AddInt32("", 1); }, B_BAD_VALUE},
-		ErrorCase{"AddNameTooLong",
-			[](BMessage& m) { return m.AddInt32(kLongName.c_str(), 1); }, B_BAD_VALUE},
+		ErrorCase{"AddNameTooLong", [](BMessage& m) { return m.AddInt32(kLongName.c_str(), 1); },
+			B_BAD_VALUE},
 		ErrorCase{"AddNoBytes", [](BMessage& m) { return m.AddData("d", B_RAW_TYPE, "", 0); },
 			B_BAD_VALUE},
-		ErrorCase{"AddNullData",
-			[](BMessage& m) { return m.AddData("d", B_RAW_TYPE, nullptr, 4); }, B_BAD_VALUE},
+		ErrorCase{"AddNullData", [](BMessage& m) { return m.AddData("d", B_RAW_TYPE, nullptr, 4); },
+			B_BAD_VALUE},
 		ErrorCase{"AddAnyType", [](BMessage& m) { return m.AddData("d", B_ANY_TYPE, "x", 1); },
 			B_BAD_VALUE},
 		ErrorCase{"AddStringWithoutNul",

@@ -28,7 +28,9 @@ namespace {
 
 class CountingHandler : public BHandler {
 public:
-	explicit CountingHandler(const char* name = "counting") : BHandler(name) {}
+	explicit CountingHandler(const char* name = "counting")
+		: BHandler(name)
+	{}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -72,8 +74,8 @@ enum class Expect { kInvalid, kHandler, kLooperItself, kPreferred };
 
 struct ConstructionCase {
 	const char* name;
-	std::function<BMessenger(BLooper* looper, BHandler* handler, BHandler* loose,
-		BLooper* other, status_t* result)>
+	std::function<BMessenger(BLooper* looper, BHandler* handler, BHandler* loose, BLooper* other,
+		status_t* result)>
 		make;
 	status_t status;
 	Expect target;
@@ -119,12 +121,11 @@ TEST_P(MessengerConstruction, ResultAndTargetFollowWhatItWasMadeFrom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MessengerConstruction,
-	::testing::Values(
-		ConstructionCase{"HandlerInALooper",
-			[](BLooper*, BHandler* h, BHandler*, BLooper*, status_t* r) {
-				return BMessenger(h, NULL, r);
-			},
-			B_OK, Expect::kHandler},
+	::testing::Values(ConstructionCase{"HandlerInALooper",
+						  [](BLooper*, BHandler* h, BHandler*, BLooper*, status_t* r) {
+							  return BMessenger(h, NULL, r);
+						  },
+						  B_OK, Expect::kHandler},
 		ConstructionCase{"HandlerWithItsLooper",
 			[](BLooper* l, BHandler* h, BHandler*, BLooper*, status_t* r) {
 				return BMessenger(h, l, r);
@@ -215,8 +216,8 @@ TEST_F(MessengerTest, SendingToALooperThatQuitFailsAndTouchesNothing)
 TEST_F(MessengerTest, TokensRebuildTheSameMessengerAlsoThroughAMessageField)
 {
 	const BMessenger original(handler);
-	const BMessenger rebuilt = BMessenger::FromTokens(
-		original.LooperToken(), original.HandlerToken(), original.IsPreferredTarget());
+	const BMessenger rebuilt = BMessenger::FromTokens(original.LooperToken(),
+		original.HandlerToken(), original.IsPreferredTarget());
 	EXPECT_EQ(rebuilt, original);
 	EXPECT_NE(BMessenger(looper), original);
 	EXPECT_NE(BMessenger((BHandler*)NULL, looper), BMessenger(looper));
@@ -281,11 +282,8 @@ TEST_P(MessengerSync, SenderGetsTheReplyOrNoReply)
 				message->SendReply(&reply);
 				break;
 			}
-			case Answer::kIgnores:
-				break;
-			case Answer::kLeavesItToTheDefault:
-				looper->BLooper::MessageReceived(message);
-				break;
+			case Answer::kIgnores: break;
+			case Answer::kLeavesItToTheDefault: looper->BLooper::MessageReceived(message); break;
 			case Answer::kDetachesAndRepliesFromAnotherThread:
 			case Answer::kDetachesAndDeletesFromAnotherThread: {
 				BMessage* kept = looper->DetachCurrentMessage();

@@ -27,8 +27,8 @@
 using BPrivate::Painter;
 using BPrivate::PixelBuffer;
 using BPrivate::PngChannels;
-using BPrivate::write_png;
 using BPrivate::read_png;
+using BPrivate::write_png;
 
 namespace {
 
@@ -41,7 +41,8 @@ struct Canvas {
 	Painter painter;
 
 	explicit Canvas(int32 width = 48, int32 height = 48)
-		: buffer(width, height, kWhite), painter(&buffer)
+		: buffer(width, height, kWhite),
+		  painter(&buffer)
 	{
 		painter.SetHighColor(make_color(0, 0, 0));
 		painter.SetLowColor(make_color(255, 255, 255));
@@ -230,12 +231,12 @@ TEST(Painter, DirectOutlinesAndLinesMatchTheGeneralStrokes)
 		return canvas.Changed(0x123456);
 	};
 	const BRect rects[] = {BRect(4, 5, 30, 40), BRect(10, 10, 10, 30), BRect(5, 12, 40, 12),
-		BRect(8, 8, 8, 8), BRect(9, 9, 10, 10), BRect(-6, 30, 60, 55), BRect(2.6f, 3.5f, 17.4f, 9.5f),
-		BRect(15, 15, 20, 17)};
+		BRect(8, 8, 8, 8), BRect(9, 9, 10, 10), BRect(-6, 30, 60, 55),
+		BRect(2.6f, 3.5f, 17.4f, 9.5f), BRect(15, 15, 20, 17)};
 	for (float pen : {1.0f, 2.0f, 3.0f, 5.0f}) {
 		for (BRect r : rects) {
-			SCOPED_TRACE(testing::Message() << "pen " << pen << ", rect " << r.left << ", "
-				<< r.top << ", " << r.right << ", " << r.bottom);
+			SCOPED_TRACE(testing::Message() << "pen " << pen << ", rect " << r.left << ", " << r.top
+											<< ", " << r.right << ", " << r.bottom);
 			EXPECT_EQ(drawn(pen, [&](Painter& p) { p.StrokeRect(r); }),
 				drawn(pen, [&](Painter& p) { p.StrokeRoundRect(r, 0, 0); }));
 		}
@@ -247,8 +248,8 @@ TEST(Painter, DirectOutlinesAndLinesMatchTheGeneralStrokes)
 	for (const auto& line : lines) {
 		// Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
 		const BPoint a = line.first, b = line.second;
-		SCOPED_TRACE(testing::Message() << "line " << a.x << ", " << a.y << " to " << b.x << ", "
-			<< b.y);
+		SCOPED_TRACE(
+			testing::Message() << "line " << a.x << ", " << a.y << " to " << b.x << ", " << b.y);
 		BPoint points[] = {a, b};
 		EXPECT_EQ(drawn(1, [&](Painter& p) { p.StrokeLine(a, b); }),
 			drawn(1, [&](Painter& p) { p.StrokePolygon(points, 2, false); }));
@@ -273,8 +274,8 @@ TEST(Painter, EllipsesAndRoundRectsAreSymmetricAndTouchTheirRect)
 	};
 	for (const Shape& shape : shapes) {
 		for (BRect rect : rects) {
-			SCOPED_TRACE(testing::Message() << shape.name << " in " << rect.left << ", "
-				<< rect.top << ", " << rect.right << ", " << rect.bottom);
+			SCOPED_TRACE(testing::Message() << shape.name << " in " << rect.left << ", " << rect.top
+											<< ", " << rect.right << ", " << rect.bottom);
 			Canvas filled;
 			shape.fill(filled.painter, rect);
 			Pixels fill = filled.Changed();
@@ -317,7 +318,8 @@ TEST(Painter, EllipsesAndRoundRectsAreSymmetricAndTouchTheirRect)
 	Canvas round;
 	round.painter.FillRoundRect(BRect(0, 0, 19, 9), 5, 5);
 	Pixels set = round.Changed();
-	EXPECT_FALSE(set.count({0, 0}) || set.count({19, 0}) || set.count({0, 9}) || set.count({19, 9}));
+	EXPECT_FALSE(
+		set.count({0, 0}) || set.count({19, 0}) || set.count({0, 9}) || set.count({19, 9}));
 	EXPECT_TRUE(set.count({0, 5}) && set.count({10, 0}) && set.count({19, 4}) && set.count({9, 9}));
 	Canvas square;
 	square.painter.FillRoundRect(BRect(0, 0, 19, 9), 0, 0);
@@ -429,19 +431,22 @@ TEST(Painter, ClipRegionWithAHoleStopsEveryKindOfDrawing)
 	const std::pair<const char*, Draw> draws[] = {
 		{"rect", [](Painter& p) { p.FillRect(BRect(0, 0, 47, 47)); }},
 		{"ellipse", [](Painter& p) { p.FillEllipse(BRect(0, 0, 47, 47)); }},
-		{"wide line", [](Painter& p) {
-			 p.SetPenSize(9);
-			 p.StrokeLine(BPoint(0, 0), BPoint(47, 47));
-		 }},
-		{"polygon", [](Painter& p) {
-			 BPoint pts[] = {BPoint(0, 0), BPoint(47, 10), BPoint(20, 47)};
-			 p.FillPolygon(pts, 3);
-		 }},
+		{"wide line",
+			[](Painter& p) {
+				p.SetPenSize(9);
+				p.StrokeLine(BPoint(0, 0), BPoint(47, 47));
+			}},
+		{"polygon",
+			[](Painter& p) {
+				BPoint pts[] = {BPoint(0, 0), BPoint(47, 10), BPoint(20, 47)};
+				p.FillPolygon(pts, 3);
+			}},
 		{"bitmap", [&bitmap](Painter& p) { p.DrawBitmap(&bitmap, BPoint(0, 0)); }},
-		{"buffer", [](Painter& p) {
-			 PixelBuffer black(48, 48, kBlack);
-			 p.DrawBuffer(black, black.Bounds(), BPoint(0, 0));
-		 }},
+		{"buffer",
+			[](Painter& p) {
+				PixelBuffer black(48, 48, kBlack);
+				p.DrawBuffer(black, black.Bounds(), BPoint(0, 0));
+			}},
 	};
 	for (const auto& [name, draw] : draws) {
 		SCOPED_TRACE(name);
@@ -577,19 +582,22 @@ TEST(Painter, InvertTouchesEachPixelOnce)
 	BPoint star[] = {BPoint(5, 5), BPoint(40, 10), BPoint(10, 40), BPoint(35, 38), BPoint(20, 2)};
 	const std::pair<const char*, Draw> draws[] = {
 		{"polygon outline", [&](Painter& p) { p.StrokePolygon(star, 5); }},
-		{"wide polygon outline", [&](Painter& p) {
-			 p.SetPenSize(5);
-			 p.StrokePolygon(star, 5);
-		 }},
+		{"wide polygon outline",
+			[&](Painter& p) {
+				p.SetPenSize(5);
+				p.StrokePolygon(star, 5);
+			}},
 		{"filled self-crossing polygon", [&](Painter& p) { p.FillPolygon(star, 5); }},
-		{"wide ellipse", [](Painter& p) {
-			 p.SetPenSize(4);
-			 p.StrokeEllipse(BRect(4, 4, 40, 30));
-		 }},
-		{"round rect", [](Painter& p) {
-			 p.SetPenSize(3);
-			 p.StrokeRoundRect(BRect(4, 4, 40, 30), 8, 8);
-		 }},
+		{"wide ellipse",
+			[](Painter& p) {
+				p.SetPenSize(4);
+				p.StrokeEllipse(BRect(4, 4, 40, 30));
+			}},
+		{"round rect",
+			[](Painter& p) {
+				p.SetPenSize(3);
+				p.StrokeRoundRect(BRect(4, 4, 40, 30), 8, 8);
+			}},
 	};
 	for (const auto& [name, draw] : draws) {
 		SCOPED_TRACE(name);
@@ -713,8 +721,7 @@ TEST(PngFiles, RoundTripKeepsEveryPixel)
 	std::fclose(file);
 	EXPECT_EQ(read_png(junk.c_str(), &read), B_BAD_DATA);
 	EXPECT_EQ(read.Width(), 7);  // untouched on failure
-	EXPECT_EQ(read_png((directory + "/missing.png").c_str(), &read),
-		B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(read_png((directory + "/missing.png").c_str(), &read), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(write_png(image, BRect(50, 50, 60, 60), part.c_str()), B_BAD_VALUE);
 }
 

@@ -34,9 +34,9 @@ constexpr int32 kCapacity = 3;
 // records the what and "n" of everything else.
 class HeldLooper : public BLooper {
 public:
-	explicit HeldLooper(int32 capacity = kCapacity) : BLooper("held", B_NORMAL_PRIORITY, capacity)
-	{
-	}
+	explicit HeldLooper(int32 capacity = kCapacity)
+		: BLooper("held", B_NORMAL_PRIORITY, capacity)
+	{}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -342,26 +342,28 @@ TEST_P(QueueThinning, AWindowThatCannotKeepUpLosesTheNewestInputWholeAndInOrder)
 
 const ServerSend kOver{kOverflow};
 
-INSTANTIATE_TEST_SUITE_P(QueueCapacity, QueueThinning, ::testing::Values(
-	ThinningCase{"HeldKeyRepeatsGoPressAndReleaseStay",
-		{{B_KEY_DOWN, 1, 5}, {B_KEY_DOWN, 2, 5, 1}, {B_KEY_DOWN, 3, 5, 2}, {B_KEY_UP, 4, 5}},
-		{1, 4}},
-	ThinningCase{"PastTheOverflowANewKeyGoesWithItsRelease",
-		{{B_KEY_DOWN, 1, 5}, kOver, {B_KEY_DOWN, 2, 6}, {B_KEY_DOWN, 3, 6, 1}, {B_KEY_UP, 4, 5},
-			{B_KEY_UP, 5, 6}, {B_KEY_DOWN, 6, 6}, {B_KEY_UP, 7, 6}},
-		{1, 4}},
-	ThinningCase{"PastTheOverflowANewClickGoesWholeTheMovesMerge",
-		{kOver, {B_MOUSE_DOWN, 1, 1}, {B_MOUSE_MOVED, 2}, {B_MOUSE_DOWN, 3, 3},
-			{B_MOUSE_UP, 4, 2}, {B_MOUSE_UP, 5, 0}, {B_MOUSE_MOVED, 6}},
-		{6}},
-	ThinningCase{"AButtonHeldBeforeTheOverflowGoesOnToItsRelease",
-		{{B_MOUSE_DOWN, 1, 1}, kOver, {B_MOUSE_DOWN, 2, 3}, {B_MOUSE_UP, 3, 2},
-			{B_MOUSE_UP, 4, 0}, {B_MOUSE_DOWN, 5, 1}, {B_MOUSE_UP, 6, 0}},
-		{1, 2, 3, 4}},
-	ThinningCase{"AWindowStateTakesThePlaceOfTheLastOfItsKind",
-		{{B_WINDOW_ACTIVATED, 1}, {B_MOUSE_MOVED, 2}, {B_WINDOW_ACTIVATED, 3}, {B_MOUSE_MOVED, 4},
-			{B_WINDOW_RESIZED, 5}, {B_WINDOW_ACTIVATED, 6}, {B_WINDOW_RESIZED, 7}},
-		{6, 4, 7}}),
+INSTANTIATE_TEST_SUITE_P(QueueCapacity, QueueThinning,
+	::testing::Values(ThinningCase{"HeldKeyRepeatsGoPressAndReleaseStay",
+						  {{B_KEY_DOWN, 1, 5}, {B_KEY_DOWN, 2, 5, 1}, {B_KEY_DOWN, 3, 5, 2},
+							  {B_KEY_UP, 4, 5}},
+						  {1, 4}},
+		ThinningCase{"PastTheOverflowANewKeyGoesWithItsRelease",
+			{{B_KEY_DOWN, 1, 5}, kOver, {B_KEY_DOWN, 2, 6}, {B_KEY_DOWN, 3, 6, 1}, {B_KEY_UP, 4, 5},
+				{B_KEY_UP, 5, 6}, {B_KEY_DOWN, 6, 6}, {B_KEY_UP, 7, 6}},
+			{1, 4}},
+		ThinningCase{"PastTheOverflowANewClickGoesWholeTheMovesMerge",
+			{kOver, {B_MOUSE_DOWN, 1, 1}, {B_MOUSE_MOVED, 2}, {B_MOUSE_DOWN, 3, 3},
+				{B_MOUSE_UP, 4, 2}, {B_MOUSE_UP, 5, 0}, {B_MOUSE_MOVED, 6}},
+			{6}},
+		ThinningCase{"AButtonHeldBeforeTheOverflowGoesOnToItsRelease",
+			{{B_MOUSE_DOWN, 1, 1}, kOver, {B_MOUSE_DOWN, 2, 3}, {B_MOUSE_UP, 3, 2},
+				{B_MOUSE_UP, 4, 0}, {B_MOUSE_DOWN, 5, 1}, {B_MOUSE_UP, 6, 0}},
+			{1, 2, 3, 4}},
+		ThinningCase{"AWindowStateTakesThePlaceOfTheLastOfItsKind",
+			{{B_WINDOW_ACTIVATED, 1}, {B_MOUSE_MOVED, 2}, {B_WINDOW_ACTIVATED, 3},
+				{B_MOUSE_MOVED, 4}, {B_WINDOW_RESIZED, 5}, {B_WINDOW_ACTIVATED, 6},
+				{B_WINDOW_RESIZED, 7}},
+			{6, 4, 7}}),
 	[](const ::testing::TestParamInfo<ThinningCase>& info) { return info.param.name; });
 
 // Typing, clicking and moving far faster than the window serves: the queue stays bounded, and

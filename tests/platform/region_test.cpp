@@ -92,8 +92,8 @@ TEST(Region, RectsBecomeWholePixelsRoundedOutward)
 		EXPECT_EQ(r.top, c.pixels.top);
 		EXPECT_EQ(r.right, c.pixels.right);
 		EXPECT_EQ(r.bottom, c.pixels.bottom);
-		EXPECT_EQ(region.Frame(), BRect(c.pixels.left, c.pixels.top, c.pixels.right,
-			c.pixels.bottom));
+		EXPECT_EQ(region.Frame(),
+			BRect(c.pixels.left, c.pixels.top, c.pixels.right, c.pixels.bottom));
 	}
 
 	BRegion empty(BRect(5, 5, 4, 9));

@@ -23,10 +23,10 @@ using namespace tmtest;
 namespace {
 
 struct Probe {
-	BPoint tab;     // plain tab, between the close box and the title
+	BPoint tab;  // plain tab, between the close box and the title
 	BPoint border;  // the middle of the left border
-	BPoint frame;   // the outer line of the left border
-	BRect title;    // where the title's glyphs are
+	BPoint frame;  // the outer line of the left border
+	BRect title;  // where the title's glyphs are
 };
 
 Probe probe_of(const headless::window_info& w)
@@ -82,11 +82,10 @@ int run_tintmark(const DecoratorColors& c)
 {
 	const char* build = getenv("TM_BINARY_DIR");
 	std::string command = std::string(build != nullptr ? build : ".")
-		+ "/tools/tintmark/Tintmark -sum 0123456789abcdef"
-		+ " -activetab " + hex(c.active_tab) + " -activetitle " + hex(c.active_title)
-		+ " -activeborder " + hex(c.active_border) + " -inactivetitle " + hex(c.inactive_title)
-		+ " -inactiveborder " + hex(c.inactive_border) + " -frame " + hex(c.frame)
-		+ " -refresh";
+		+ "/tools/tintmark/Tintmark -sum 0123456789abcdef" + " -activetab " + hex(c.active_tab)
+		+ " -activetitle " + hex(c.active_title) + " -activeborder " + hex(c.active_border)
+		+ " -inactivetitle " + hex(c.inactive_title) + " -inactiveborder " + hex(c.inactive_border)
+		+ " -frame " + hex(c.frame) + " -refresh";
 	return system(command.c_str());
 }
 
@@ -113,13 +112,12 @@ TEST(Decorations, SixColoursOnActiveAndInactiveWindowsFollowARefresh)
 	expect_decoration("Back Window", defaults, false);
 
 	DecoratorColors changed = {make_color(0x20, 0x40, 0xc0), make_color(0xff, 0xff, 0x00),
-		make_color(0x11, 0x88, 0x22), make_color(0xee, 0x00, 0xee),
-		make_color(0x60, 0x30, 0x10), make_color(0x00, 0x70, 0x70)};
+		make_color(0x11, 0x88, 0x22), make_color(0xee, 0x00, 0xee), make_color(0x60, 0x30, 0x10),
+		make_color(0x00, 0x70, 0x70)};
 	ASSERT_EQ(run_tintmark(changed), 0);
 	headless::window_info back = window_named("Back Window");
-	ASSERT_TRUE(headless::wait_for([&] {
-		return same_rgb(at(probe_of(back).border), changed.inactive_border);
-	}));
+	ASSERT_TRUE(headless::wait_for(
+		[&] { return same_rgb(at(probe_of(back).border), changed.inactive_border); }));
 	ASSERT_TRUE(headless::wait_until_idle());
 	expect_decoration("Front Window", changed, true);
 	expect_decoration("Back Window", changed, false);
@@ -145,8 +143,8 @@ TEST(Decorations, AScreenWithoutARefreshFolderSaysSoInOneLine)
 		EXPECT_TRUE(idle);
 		expect_decoration("Unreached", DecoratorColors::Defaults(), true);
 	}
-	EXPECT_EQ(said, "Be screen: Tintmark can't reach this screen: " + runtime
-		+ "/tintmark is not a folder\n");
+	EXPECT_EQ(said,
+		"Be screen: Tintmark can't reach this screen: " + runtime + "/tintmark is not a folder\n");
 }
 
 // A refresh redraws only the decorations whose colours changed: each colour changed alone
@@ -171,9 +169,10 @@ TEST(Decorations, EachColourChangedAloneShowsWhereItPaints)
 		{&DecoratorColors::inactive_title, [&](rgb_color c) { return title_shows(back.title, c); }},
 		{&DecoratorColors::inactive_border,
 			[&](rgb_color c) { return same_rgb(at(back.border), c); }},
-		{&DecoratorColors::frame, [&](rgb_color c) {
-			 return same_rgb(at(front.frame), c) && same_rgb(at(back.frame), c);
-		 }},
+		{&DecoratorColors::frame,
+			[&](rgb_color c) {
+				return same_rgb(at(front.frame), c) && same_rgb(at(back.frame), c);
+			}},
 	};
 	DecoratorColors colors = DecoratorColors::Defaults();
 	uint8 shade = 0x10;
@@ -232,9 +231,7 @@ TEST_P(WindowsOffScreen, MoveOnlyToBringTheTabInReach)
 	EXPECT_EQ(frame.Height(), c.frame.Height());
 	BPoint moved = frame.LeftTop() - c.frame.LeftTop();
 	switch (c.lands) {
-		case Lands::WHERE_PUT:
-			EXPECT_EQ(frame, c.frame);
-			break;
+		case Lands::WHERE_PUT: EXPECT_EQ(frame, c.frame); break;
 		case Lands::TAB_AT_TOP:
 			EXPECT_EQ(info.tab.top, 0);
 			EXPECT_EQ(moved.x, 0);
@@ -257,13 +254,11 @@ TEST_P(WindowsOffScreen, MoveOnlyToBringTheTabInReach)
 INSTANTIATE_TEST_SUITE_P(Decorations, WindowsOffScreen,
 	testing::Values(OffScreenCase{"TabAboveTheTop", BRect(100, 2, 300, 200), Lands::TAB_AT_TOP},
 		OffScreenCase{"LeftOfTheScreen", BRect(-150, 100, 100, 200), Lands::TAB_AT_LEFT},
-		OffScreenCase{"RightOfTheScreen", BRect(900, 100, 1000, 200),
-			Lands::CLOSE_BOX_AT_RIGHT},
+		OffScreenCase{"RightOfTheScreen", BRect(900, 100, 1000, 200), Lands::CLOSE_BOX_AT_RIGHT},
 		OffScreenCase{"TabBelowTheBottom", BRect(100, 700, 300, 800), Lands::TAB_AT_BOTTOM},
 		OffScreenCase{"BodyBelowTheBottom", BRect(100, 500, 300, 800), Lands::WHERE_PUT},
 		OffScreenCase{"BodyPastTheRight", BRect(700, 100, 1000, 200), Lands::WHERE_PUT},
-		OffScreenCase{"TabPastTheRightCloseBoxOn", BRect(770, 100, 900, 200),
-			Lands::WHERE_PUT},
+		OffScreenCase{"TabPastTheRightCloseBoxOn", BRect(770, 100, 900, 200), Lands::WHERE_PUT},
 		OffScreenCase{"WithoutATab", BRect(-150, -50, 100, 200), Lands::WHERE_PUT,
 			B_BORDERED_WINDOW}),
 	[](const testing::TestParamInfo<OffScreenCase>& info) { return info.param.name; });
@@ -284,8 +279,7 @@ TEST(Decorations, FramesLandOnWholePixels)
 		{"MoveTo left of the screen", [](BWindow* w) { w->MoveTo(-20.5, 30.5); },
 			BRect(-21, 31, 79, 81)},
 		{"MoveBy", [](BWindow* w) { w->MoveBy(0.5, -0.5); }, BRect(12, 101, 112, 151)},
-		{"ResizeTo", [](BWindow* w) { w->ResizeTo(120.5, 60.4); },
-			BRect(11, 101, 132, 161)},
+		{"ResizeTo", [](BWindow* w) { w->ResizeTo(120.5, 60.4); }, BRect(11, 101, 132, 161)},
 		{"ResizeBy", [](BWindow* w) { w->ResizeBy(-0.5, 0.5); }, BRect(11, 101, 111, 152)},
 	};
 	for (const Case& c : cases) {

@@ -33,7 +33,8 @@ public:
 	void MouseUp(BPoint) override { fTracking = false; }
 	void MouseMoved(BPoint where, uint32, const BMessage*) override
 	{
-		if (!fTracking || (std::fabs(where.x - fStart.x) <= 2 && std::fabs(where.y - fStart.y) <= 2))
+		if (!fTracking
+			|| (std::fabs(where.x - fStart.x) <= 2 && std::fabs(where.y - fStart.y) <= 2))
 			return;
 		fTracking = false;
 		BMessage drag(kColorDrag);

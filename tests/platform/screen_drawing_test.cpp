@@ -22,8 +22,7 @@ class GreedyView : public BView {
 public:
 	explicit GreedyView(BRect frame, uint32 resizing = B_FOLLOW_NONE)
 		: BView(frame, "greedy", resizing, B_WILL_DRAW)
-	{
-	}
+	{}
 
 	void Draw(BRect) override
 	{
@@ -81,7 +80,8 @@ TEST(ViewDrawing, UpdatesPaintTheViewColourThenDrawWithChildrenClippedOut)
 class ChainView : public BView {
 public:
 	ChainView(BRect frame, BView* other)
-		: BView(frame, "chain", B_FOLLOW_NONE, B_WILL_DRAW), fOther(other)
+		: BView(frame, "chain", B_FOLLOW_NONE, B_WILL_DRAW),
+		  fOther(other)
 	{
 		SetViewColor(kGrey);
 	}
@@ -135,7 +135,8 @@ TEST(ViewDrawing, DrawingOutsideAnUpdateReachesTheScreen)
 // Marks the point (50, 20) of its own coordinates.
 class MarkView : public BView {
 public:
-	explicit MarkView(BRect frame) : BView(frame, "mark", B_FOLLOW_NONE, B_WILL_DRAW)
+	explicit MarkView(BRect frame)
+		: BView(frame, "mark", B_FOLLOW_NONE, B_WILL_DRAW)
 	{
 		SetViewColor(kGrey);
 	}

@@ -94,11 +94,13 @@ class RecordingWindow : public BWindow {
 public:
 	RecordingWindow(BRect frame, const char* title, uint32 flags = 0)
 		: BWindow(frame, title, B_TITLED_WINDOW, flags)
-	{
-	}
+	{}
 
 	void FrameMoved(BPoint where) override { Note("moved", where); }
-	void FrameResized(float width, float height) override { Note("resized", BPoint(width, height)); }
+	void FrameResized(float width, float height) override
+	{
+		Note("resized", BPoint(width, height));
+	}
 	void WindowActivated(bool active) override { Note(active ? "active" : "inactive", BPoint()); }
 	bool QuitRequested() override
 	{
@@ -128,8 +130,7 @@ public:
 	RingControl(BRect frame, const char* name)
 		: BControl(frame, name, NULL, new BMessage('ring'), B_FOLLOW_NONE,
 			B_WILL_DRAW | B_NAVIGABLE)
-	{
-	}
+	{}
 
 	void Draw(BRect) override
 	{
@@ -162,18 +163,19 @@ TEST(WindowInput, DraggingTheTabMovesTheWindow)
 	ASSERT_FALSE(hooks.empty());
 	EXPECT_EQ(hooks.back(), (Event{"moved", after.frame.LeftTop(), 0}));
 	// What the window left behind is desktop again.
-	EXPECT_PRED2(same_rgb, headless::pixel((int32)before.decorated_frame.left + 2,
-		(int32)before.frame.bottom), make_color(51, 102, 152));
+	EXPECT_PRED2(same_rgb,
+		headless::pixel((int32)before.decorated_frame.left + 2, (int32)before.frame.bottom),
+		make_color(51, 102, 152));
 }
 
 struct ResizeCase {
 	const char* name;
 	uint32 flags;
-	float maxWidth;    // size limit set before the drag, 0 for none
+	float maxWidth;  // size limit set before the drag, 0 for none
 	int32 fromX, fromY;  // where the press lands, relative to the content's right bottom
 	BPoint delta;
-	BPoint sizeChange;   // expected change of width and height
-	BPoint moved;        // expected move of the content's left top
+	BPoint sizeChange;  // expected change of width and height
+	BPoint moved;  // expected move of the content's left top
 };
 
 class WindowResize : public testing::TestWithParam<ResizeCase> {};
@@ -210,15 +212,14 @@ TEST_P(WindowResize, DraggingTheBorderResizesWithinTheLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowInput, WindowResize,
-	testing::Values(
-		ResizeCase{"Corner", 0, 0, 3, 3, BPoint(50, 30), BPoint(50, 30), BPoint(0, 0)},
+	testing::Values(ResizeCase{"Corner", 0, 0, 3, 3, BPoint(50, 30), BPoint(50, 30), BPoint(0, 0)},
 		ResizeCase{"RightEdge", 0, 0, 3, -60, BPoint(40, 25), BPoint(40, 0), BPoint(0, 0)},
 		ResizeCase{"BottomEdge", 0, 0, -100, 3, BPoint(20, 35), BPoint(0, 35), BPoint(0, 0)},
 		ResizeCase{"LimitedWidth", 0, 230, 3, 3, BPoint(200, 10), BPoint(31, 10), BPoint(0, 0)},
 		ResizeCase{"NotResizableMovesInstead", B_NOT_RESIZABLE, 0, 3, 3, BPoint(20, 15),
 			BPoint(0, 0), BPoint(20, 15)},
-		ResizeCase{"NotHorizontally", B_NOT_H_RESIZABLE, 0, 3, 3, BPoint(30, 30),
-			BPoint(0, 30), BPoint(0, 0)}),
+		ResizeCase{"NotHorizontally", B_NOT_H_RESIZABLE, 0, 3, 3, BPoint(30, 30), BPoint(0, 30),
+			BPoint(0, 0)}),
 	[](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
 
 TEST(WindowInput, AClickActivatesAndRaisesAndReachesTheView)
@@ -287,8 +288,8 @@ TEST_P(PointerButtons, PressesReachTheViewUnderThePointerInItsCoordinates)
 		if (e.kind != "moved")
 			presses.push_back(e);
 	}
-	EXPECT_EQ(presses, (std::vector<Event>{{"down", BPoint(20, 30), GetParam()},
-		{"up", BPoint(20, 30), 0}}));
+	EXPECT_EQ(presses,
+		(std::vector<Event>{{"down", BPoint(20, 30), GetParam()}, {"up", BPoint(20, 30), 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowInput, PointerButtons,
@@ -302,16 +303,18 @@ TEST(WindowInput, MovesCarryTransitCodesAcrossViewsAndOutOfTheWindow)
 	RecordingView* left = views.left;
 	RecordingView* right = views.right;
 
-	const BPoint steps[] = {BPoint(110, 110), BPoint(120, 115), BPoint(260, 120),
-		BPoint(270, 120), BPoint(600, 500)};
+	const BPoint steps[] = {BPoint(110, 110), BPoint(120, 115), BPoint(260, 120), BPoint(270, 120),
+		BPoint(600, 500)};
 	for (BPoint step : steps) {
 		headless::move_pointer(step);
 		ASSERT_TRUE(headless::wait_until_idle());
 	}
-	EXPECT_EQ(left->Take(), (std::vector<Event>{{"moved", BPoint(10, 10), B_ENTERED_VIEW},
-		{"moved", BPoint(20, 15), B_INSIDE_VIEW}, {"moved", BPoint(160, 20), B_EXITED_VIEW}}));
-	EXPECT_EQ(right->Take(), (std::vector<Event>{{"moved", BPoint(10, 20), B_ENTERED_VIEW},
-		{"moved", BPoint(20, 20), B_INSIDE_VIEW}, {"moved", BPoint(350, 400), B_EXITED_VIEW}}));
+	EXPECT_EQ(left->Take(),
+		(std::vector<Event>{{"moved", BPoint(10, 10), B_ENTERED_VIEW},
+			{"moved", BPoint(20, 15), B_INSIDE_VIEW}, {"moved", BPoint(160, 20), B_EXITED_VIEW}}));
+	EXPECT_EQ(right->Take(),
+		(std::vector<Event>{{"moved", BPoint(10, 20), B_ENTERED_VIEW},
+			{"moved", BPoint(20, 20), B_INSIDE_VIEW}, {"moved", BPoint(350, 400), B_EXITED_VIEW}}));
 }
 
 TEST(WindowInput, APressedViewKeepsThePointerUntilRelease)
@@ -380,8 +383,9 @@ TEST(WindowInput, KeysGoToTheFocusViewOfTheActiveWindow)
 		if (e.kind.rfind("key:", 0) == 0)
 			keys.push_back(e);
 	}
-	EXPECT_EQ(keys, (std::vector<Event>{{"key:a", BPoint(), 0}, {"key:Z", BPoint(), 0},
-		{"key:\n", BPoint(), 0}}));
+	EXPECT_EQ(keys,
+		(std::vector<Event>{{"key:a", BPoint(), 0}, {"key:Z", BPoint(), 0},
+			{"key:\n", BPoint(), 0}}));
 }
 
 struct CloseCase {
@@ -410,8 +414,7 @@ TEST_P(WindowClose, CloseBoxAndAltWAskTheWindow)
 	EXPECT_EQ(headless::find_window("Closing", &left), !GetParam().agree);
 	if (!GetParam().agree) {
 		std::vector<Event> hooks = window->Take();
-		EXPECT_NE(std::find(hooks.begin(), hooks.end(), Event{"quit?", BPoint(), 0}),
-			hooks.end());
+		EXPECT_NE(std::find(hooks.begin(), hooks.end(), Event{"quit?", BPoint(), 0}), hooks.end());
 		// So that the application can end.
 		window->SetAgreeToQuit(true);
 	}
@@ -493,7 +496,9 @@ TEST(WindowInput, EnterGoesToTheDefaultButtonWhenNoViewTakesIt)
 // before a button goes down or up.
 class BusyWindow : public BWindow {
 public:
-	explicit BusyWindow(BRect frame) : BWindow(frame, "Busy", B_TITLED_WINDOW, 0) {}
+	explicit BusyWindow(BRect frame)
+		: BWindow(frame, "Busy", B_TITLED_WINDOW, 0)
+	{}
 
 	bool Holds(uint32 what) const { return HasQueuedMessage(what); }
 };
@@ -520,9 +525,9 @@ TEST(WindowInput, ABusyWindowSkipsMovesThatNewerOnesFollow)
 		EXPECT_TRUE(eventually([&] { return window->Holds(B_MOUSE_UP); }));
 	});
 	ASSERT_TRUE(headless::wait_until_idle());
-	EXPECT_EQ(view->Take(), (std::vector<Event>{{"moved", BPoint(40, 10), B_INSIDE_VIEW},
-		{"down", BPoint(40, 10), 1}, {"moved", BPoint(60, 30), B_INSIDE_VIEW},
-		{"up", BPoint(60, 30), 0}}));
+	EXPECT_EQ(view->Take(),
+		(std::vector<Event>{{"moved", BPoint(40, 10), B_INSIDE_VIEW}, {"down", BPoint(40, 10), 1},
+			{"moved", BPoint(60, 30), B_INSIDE_VIEW}, {"up", BPoint(60, 30), 0}}));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ const rgb_color kPanel = make_color(216, 216, 216);
 // A view that counts the presses it gets.
 class PressCounter : public BView {
 public:
-	explicit PressCounter(BRect frame) : BView(frame, "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
+	explicit PressCounter(BRect frame)
+		: BView(frame, "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
 	{
 		SetViewColor(kContent);
 	}
@@ -247,9 +248,8 @@ TEST(WindowList, LiesAboveTheWindowsAndTakesTheirPressesThere)
 	// A press on the list's edge, over the window's content, goes to neither.
 	headless::click(list.LeftBottom() + BPoint(1, -1));
 	ASSERT_TRUE(headless::wait_until_idle());
-	PressCounter* content = locked(under, [&] {
-		return dynamic_cast<PressCounter*>(under->FindView("content"));
-	});
+	PressCounter* content = locked(under,
+		[&] { return dynamic_cast<PressCounter*>(under->FindView("content")); });
 	EXPECT_EQ(content->presses, 0);
 	EXPECT_FALSE(window_named("Under").active);
 }

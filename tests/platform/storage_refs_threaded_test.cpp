@@ -29,7 +29,8 @@ TEST(StorageRefsThreaded, MakingAndResolvingRefsConcurrently)
 	std::vector<entry_ref> shared(kThreads);
 	for (int t = 0; t < kThreads; t++) {
 		fs::create_directory(root + "/d" + std::to_string(t));
-		ASSERT_EQ(get_ref_for_path((root + "/d" + std::to_string(t) + "/shared").c_str(), &shared[t]),
+		ASSERT_EQ(get_ref_for_path((root + "/d" + std::to_string(t) + "/shared").c_str(),
+					  &shared[t]),
 			B_OK);
 	}
 
@@ -38,7 +39,8 @@ TEST(StorageRefsThreaded, MakingAndResolvingRefsConcurrently)
 	for (int t = 0; t < kThreads; t++) {
 		threads.emplace_back([&, t] {
 			for (int round = 0; round < kRounds; round++) {
-				std::string dir = root + "/d" + std::to_string(t) + "/r" + std::to_string(round % 10);
+				std::string dir = root + "/d" + std::to_string(t) + "/r"
+					+ std::to_string(round % 10);
 				fs::create_directories(dir);
 				std::string file = dir + "/f";
 				entry_ref ref;
@@ -62,4 +64,4 @@ TEST(StorageRefsThreaded, MakingAndResolvingRefsConcurrently)
 		EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
-} // namespace
+}  // namespace

@@ -243,9 +243,9 @@ TEST_F(StorageTest, SettingsFileLookup)
 // get_ref_for_path and entry_ref ---------------------------------------------
 
 struct RefCase {
-	const char* path;       // under the root; "/" alone is the root directory
+	const char* path;  // under the root; "/" alone is the root directory
 	status_t status;
-	const char* resolved;   // under the root; NULL for the root directory itself
+	const char* resolved;  // under the root; NULL for the root directory itself
 	const char* name;
 };
 
@@ -373,11 +373,11 @@ TEST(EntryRef, CopiesOwnTheirNamesAndCompareByValue)
 // BPath ----------------------------------------------------------------------------
 
 struct SetToCase {
-	const char* path;        // "@" stands for the root of the test's directory
+	const char* path;  // "@" stands for the root of the test's directory
 	const char* leaf;
 	bool normalize;
 	status_t status;
-	const char* expected;    // likewise
+	const char* expected;  // likewise
 };
 
 std::string expand(const char* text, const std::string& root)
@@ -421,7 +421,8 @@ TEST_F(StorageTest, PathSetToNormalisesWhenAskedOrWhenItMust)
 	fs::current_path(fRoot);
 	for (const SetToCase& c : cases) {
 		std::string path = c.path ? expand(c.path, fRoot) : std::string();
-		SCOPED_TRACE(path + " + " + (c.leaf ? c.leaf : "(null)") + (c.normalize ? " normalised" : ""));
+		SCOPED_TRACE(
+			path + " + " + (c.leaf ? c.leaf : "(null)") + (c.normalize ? " normalised" : ""));
 		BPath result("/previous");
 		EXPECT_EQ(result.SetTo(c.path ? path.c_str() : NULL, c.leaf, c.normalize), c.status);
 		EXPECT_EQ(result.InitCheck(), c.status);
@@ -938,9 +939,9 @@ TEST_F(StorageTest, AccessFollowsTheOpenMode)
 
 struct OpenErrorCase {
 	const char* name;
-	const char* path;    // under the root
+	const char* path;  // under the root
 	uint32 mode;
-	bool unprivileged;   // needs a user whom permissions bind
+	bool unprivileged;  // needs a user whom permissions bind
 	status_t status;
 };
 
@@ -968,7 +969,8 @@ TEST_F(StorageTest, OpenErrors)
 		{"directory, read", "dir", B_READ_ONLY, false, B_IS_A_DIRECTORY},
 		{"directory, write", "dir", B_READ_WRITE, false, B_IS_A_DIRECTORY},
 		{"directory, create", "dir", B_WRITE_ONLY | B_CREATE_FILE, false, B_IS_A_DIRECTORY},
-		{"file as directory", "file/inside", B_READ_WRITE | B_CREATE_FILE, false, B_NOT_A_DIRECTORY},
+		{"file as directory", "file/inside", B_READ_WRITE | B_CREATE_FILE, false,
+			B_NOT_A_DIRECTORY},
 		{"unreadable", "secret", B_READ_ONLY, true, B_PERMISSION_DENIED},
 		{"unwritable", "secret", B_WRITE_ONLY, true, B_PERMISSION_DENIED},
 		{"unwritable directory", "readonly/new", B_WRITE_ONLY | B_CREATE_FILE, true,
@@ -1114,8 +1116,8 @@ BEntry failed_entry(const Places& places)
 constexpr uint32 kReadErase = B_READ_ONLY | B_ERASE_FILE;
 
 INSTANTIATE_TEST_SUITE_P(Calls, StorageAnswers,
-	::testing::Values(
-		AnswerCase{"PathAppendNull", [](const Places&) { return append_to_usr(NULL); }, B_OK},
+	::testing::Values(AnswerCase{"PathAppendNull",
+						  [](const Places&) { return append_to_usr(NULL); }, B_OK},
 		AnswerCase{"PathAppendEmpty", [](const Places&) { return append_to_usr(""); }, B_OK},
 		AnswerCase{"PathAssignedNull",
 			[](const Places&) {
@@ -1197,8 +1199,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, StorageAnswers,
 				return status;
 			},
 			B_NO_INIT},
-		AnswerCase{"NodeOfTheEmptyName",
-			[](const Places&) { return BNode("").InitCheck(); }, B_ENTRY_NOT_FOUND},
+		AnswerCase{"NodeOfTheEmptyName", [](const Places&) { return BNode("").InitCheck(); },
+			B_ENTRY_NOT_FOUND},
 		AnswerCase{"FilePositionUninitialised",
 			[](const Places&) { return status_t(BFile().Position()); }, B_FILE_ERROR},
 		AnswerCase{"FileSeekUninitialised",
@@ -1217,4 +1219,4 @@ INSTANTIATE_TEST_SUITE_P(Calls, StorageAnswers,
 			B_FILE_ERROR}),
 	[](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
-} // namespace
+}  // namespace

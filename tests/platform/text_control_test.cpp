@@ -99,18 +99,18 @@ TEST(TextControl, EditsUtf8ByWholeCharactersAndExtendsTheSelectionWithShift)
 		int32 selStart;
 		int32 selEnd;
 	} steps[] = {
-		{"\x08", 0, "Grüße/日", 11, 11},         // Backspace takes the three bytes of 本
-		{"\x01", 0, "Grüße/日", 0, 0},           // Home
-		{"\x1d", 0, "Grüße/日", 1, 1},           // Right
+		{"\x08", 0, "Grüße/日", 11, 11},  // Backspace takes the three bytes of 本
+		{"\x01", 0, "Grüße/日", 0, 0},  // Home
+		{"\x1d", 0, "Grüße/日", 1, 1},  // Right
 		{"\x1d", 0, "Grüße/日", 2, 2},
-		{"\x1d", 0, "Grüße/日", 4, 4},           // over both bytes of ü
-		{"\x7f", 0, "Grüe/日", 4, 4},            // Delete takes ß
+		{"\x1d", 0, "Grüße/日", 4, 4},  // over both bytes of ü
+		{"\x7f", 0, "Grüe/日", 4, 4},  // Delete takes ß
 		{"\x1c", B_SHIFT_KEY, "Grüe/日", 2, 4},  // Shift-Left selects ü
-		{"u", 0, "Grue/日", 3, 3},               // typing replaces the selection
+		{"u", 0, "Grue/日", 3, 3},  // typing replaces the selection
 		{"\x04", B_SHIFT_KEY, "Grue/日", 3, 8},  // Shift-End
-		{"\x08", 0, "Gru", 3, 3},                // Backspace erases the selection
-		{"\x01", B_SHIFT_KEY, "Gru", 0, 3},      // Shift-Home
-		{"\x1d", 0, "Gru", 3, 3},                // Right collapses to the selection's end
+		{"\x08", 0, "Gru", 3, 3},  // Backspace erases the selection
+		{"\x01", B_SHIFT_KEY, "Gru", 0, 3},  // Shift-Home
+		{"\x1d", 0, "Gru", 3, 3},  // Right collapses to the selection's end
 		{"\x1c", 0, "Gru", 2, 2},
 	};
 	for (const Step& step : steps) {
@@ -205,11 +205,11 @@ TEST(TextControl, CommandXCAndVCutCopyAndPasteThroughTheClipboard)
 	struct Step {
 		int32 selStart, selEnd;  // selected before the key
 		const char* key;
-		const char* setClip;     // what the clipboard holds before, null to leave it
-		const char* text;        // after the key
+		const char* setClip;  // what the clipboard holds before, null to leave it
+		const char* text;  // after the key
 		const char* clip;
 		std::pair<int32, int32> selection;
-		size_t changes;          // modification messages sent
+		size_t changes;  // modification messages sent
 	} steps[] = {
 		// Copying or cutting nothing leaves the clipboard alone.
 		{3, 3, "c", nullptr, "/boot/home", "untouched", {3, 3}, 0},

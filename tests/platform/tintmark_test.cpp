@@ -32,11 +32,11 @@
 #include "Leftovers.h"
 
 using BPrivate::DecoratorColors;
-using BPrivate::save_decorator_colors;
-using BPrivate::load_decorator_colors;
-using BPrivate::request_refresh_all;
-using BPrivate::RefreshListener;
 using BPrivate::find_screens_folder;
+using BPrivate::load_decorator_colors;
+using BPrivate::RefreshListener;
+using BPrivate::request_refresh_all;
+using BPrivate::save_decorator_colors;
 
 extern char** environ;
 
@@ -296,9 +296,9 @@ const BadCommandLine kBadCommandLines[] = {
 	{"-refresh given twice", with(default_args(), {"-refresh"})},
 	{"value missing at the end", with(without(default_args(), "-frame"), {"-frame"})},
 	{"stray word", with(default_args(), {"extra"})},
-	{"option taken as the sum", {"-sum", "-activetab", "ffcb00", "-activetitle", "000000",
-		"-activeborder", "d8d8d8", "-inactivetitle", "808080", "-inactiveborder", "ebebeb",
-		"-frame", "989898"}},
+	{"option taken as the sum",
+		{"-sum", "-activetab", "ffcb00", "-activetitle", "000000", "-activeborder", "d8d8d8",
+			"-inactivetitle", "808080", "-inactiveborder", "ebebeb", "-frame", "989898"}},
 	{"empty sum", replacing(default_args(), "-sum", "")},
 	{"sum of two words", replacing(default_args(), "-sum", "d41d8cd9 8f00b204")},
 	{"sum with punctuation", replacing(default_args(), "-sum", "d41d8cd9-8f00")},
@@ -357,8 +357,8 @@ struct GoodCommandLine {
 const GoodCommandLine kGoodCommandLines[] = {
 	{"as the program builds it", default_args(), DecoratorColors::Defaults()},
 	{"any order, upper case, no refresh",
-		{"-frame", "ABCDEF", "-inactiveborder", "0A0B0C", "-sum", "nosum", "-inactivetitle", "FFFFFF",
-			"-activeborder", "010203", "-activetitle", "F0F0F0", "-activetab", "00FF00"},
+		{"-frame", "ABCDEF", "-inactiveborder", "0A0B0C", "-sum", "nosum", "-inactivetitle",
+			"FFFFFF", "-activeborder", "010203", "-activetitle", "F0F0F0", "-activetab", "00FF00"},
 		{make_color(0x00, 0xff, 0x00), make_color(0xf0, 0xf0, 0xf0), make_color(1, 2, 3),
 			make_color(0xff, 0xff, 0xff), make_color(10, 11, 12), make_color(0xab, 0xcd, 0xef)}},
 	{"-refresh first, mixed case",
@@ -506,8 +506,8 @@ TEST_F(TintmarkTest, AWriteClearsOnlyStaleTemporariesOfKilledWriters)
 		{".SetTintmarkColors.sh." + ended, 2h, false, false},
 	};
 	const fs::path folder = ScreensFolder();
-	const std::set<std::string> kept =
-		tmtest::leave_leftovers(folder, leftovers, {"Tintmark_Decorator"});
+	const std::set<std::string> kept = tmtest::leave_leftovers(folder, leftovers,
+		{"Tintmark_Decorator"});
 	ASSERT_EQ(Run(default_args()).status, 0);
 	EXPECT_EQ(list_folder(folder), kept);
 	DecoratorColors read;
@@ -547,8 +547,9 @@ const WriteFailure kWriteFailures[] = {
 		Runner::notRoot},
 	{"the folder open to other users",
 		[](const fs::path&, const fs::path& folder) {
-			fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read
-				| fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+			fs::permissions(folder,
+				fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+					| fs::perms::others_read | fs::perms::others_exec);
 		},
 		Runner::anyone},
 	{"the folder another user's",
@@ -638,7 +639,10 @@ const UnusableFile kUnusableFiles[] = {
 			return std::optional<std::string>(whole.substr(0, whole.size() / 2));
 		}},
 	{"a colour missing",
-		[] { return std::optional<std::string>(colors_message("FrameColor", [](BMessage*, const char*) {})); }},
+		[] {
+			return std::optional<std::string>(
+				colors_message("FrameColor", [](BMessage*, const char*) {}));
+		}},
 	{"a colour of another type",
 		[] {
 			return std::optional<std::string>(colors_message("ActiveTitleColor",
@@ -646,8 +650,8 @@ const UnusableFile kUnusableFiles[] = {
 		}},
 	{"a colour of three bytes",
 		[] {
-			return std::optional<std::string>(colors_message("InactiveTitleColor",
-				[](BMessage* message, const char* name) {
+			return std::optional<std::string>(
+				colors_message("InactiveTitleColor", [](BMessage* message, const char* name) {
 					message->AddData(name, B_RGB_COLOR_TYPE, "\x01\x02\x03", 3);
 				}));
 		}},
@@ -726,8 +730,9 @@ TEST_F(TintmarkTest, RefreshRemovesStaleSocketsOnly)
 	ASSERT_EQ(Run(default_args()).status, 0);
 	ASSERT_TRUE(wait_readable(screen.FileDescriptor()));
 	EXPECT_TRUE(screen.Drain());
-	EXPECT_EQ(list_folder(ScreensFolder()), (std::set<std::string>{
-		fs::path(screen.Path()).filename().string(), "notes", "Tintmark_Decorator"}));
+	EXPECT_EQ(list_folder(ScreensFolder()),
+		(std::set<std::string>{fs::path(screen.Path()).filename().string(), "notes",
+			"Tintmark_Decorator"}));
 }
 
 TEST_F(TintmarkTest, ListenerRemovesItsSocket)
@@ -796,8 +801,9 @@ const UnusableRuntime kUnusableRuntimes[] = {
 		Runner::anyone},
 	{"mode 0755",
 		[](const fs::path& temporary) {
-			runtime_folder(temporary, fs::perms::owner_all | fs::perms::group_read
-				| fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+			runtime_folder(temporary,
+				fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+					| fs::perms::others_read | fs::perms::others_exec);
 		},
 		Runner::anyone},
 	{"mode 0500",
@@ -945,11 +951,12 @@ TEST_F(TintmarkTest, WithoutAnyPrivateFolderTheScreenAndTheToolSaySo)
 		RunResult result = Run(default_args());
 		EXPECT_EQ(result.status, 1);
 		EXPECT_EQ(count_lines(result.err), 1) << result.err;
-		EXPECT_EQ(result.err, "Tintmark: can't write the decorator colours: " + screen.Why() + "\n");
+		EXPECT_EQ(result.err,
+			"Tintmark: can't write the decorator colours: " + screen.Why() + "\n");
 		if (fs::is_directory(StateFolder())) {
 			EXPECT_TRUE(list_folder(StateFolder()).empty());
 		}
 	}
 }
 
-} // namespace
+}  // namespace

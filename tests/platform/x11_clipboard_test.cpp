@@ -174,8 +174,8 @@ TEST_F(X11ClipboardTest, TwoBeProgramsShareTheWholeMessageAndOthersTheText)
 	EXPECT_EQ(readCount, b.Count());
 
 	std::string targets = ReadWithXclip("TARGETS");
-	for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8",
-			"application/x-vnd.Be-message"})
+	for (const char* target :
+		{"UTF8_STRING", "text/plain;charset=utf-8", "application/x-vnd.Be-message"})
 		EXPECT_NE(targets.find(target), std::string::npos) << target << " not in " << targets;
 	EXPECT_EQ(ReadWithXclip("UTF8_STRING"), "#ff8000");
 	EXPECT_EQ(ReadWithXclip("text/plain;charset=utf-8"), "#ff8000");
@@ -195,7 +195,7 @@ TEST_F(X11ClipboardTest, AnotherOwnersTextIsReadAsUtf8AndReadAgainOnlyWhenItChan
 	struct Case {
 		const char* target;  // what xclip offers; null for its default, UTF8_STRING
 		std::string bytes;
-		const char* text;    // read
+		const char* text;  // read
 	} cases[] = {
 		{nullptr, "Grüße 128", "Grüße 128"},
 		{"text/plain;charset=utf-8", "#ff8000", "#ff8000"},

@@ -18,8 +18,8 @@
 #include "ProgramTest.h"
 
 using BPrivate::DecoratorColors;
-using BPrivate::save_decorator_colors;
 using BPrivate::load_decorator_colors;
+using BPrivate::save_decorator_colors;
 
 extern char** environ;
 
@@ -40,15 +40,17 @@ bool well_formed(const std::string& line)
 {
 	unsigned values[TMGUIPrefs::kColorCount];
 	int end = 0;
-	if (sscanf(line.c_str(), "Tintmark -sum %*s -activetab %6x -activetitle %6x -activeborder %6x"
-			" -inactivetitle %6x -inactiveborder %6x -frame %6x -refresh%n", &values[0],
-			&values[1], &values[2], &values[3], &values[4], &values[5], &end) != 6) {
+	if (sscanf(line.c_str(),
+			"Tintmark -sum %*s -activetab %6x -activetitle %6x -activeborder %6x"
+			" -inactivetitle %6x -inactiveborder %6x -frame %6x -refresh%n",
+			&values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &end)
+		!= 6) {
 		return false;
 	}
 	TMGUIPrefs colors;
 	for (int32 slot = 0; slot < TMGUIPrefs::kColorCount; slot++) {
-		colors.ColorAt(slot) = {uint8(values[slot] >> 16), uint8(values[slot] >> 8),
-			uint8(values[slot]), 255};
+		colors.ColorAt(
+			slot) = {uint8(values[slot] >> 16), uint8(values[slot] >> 8), uint8(values[slot]), 255};
 	}
 	return line == tool_line(colors);
 }
@@ -113,7 +115,8 @@ TEST_F(AppTest, TheFirstStartReportsTheMissingSettingsBeforeTheWindow)
 // on with the defaults, and the end of the run leaves what is no file as it was.
 TEST_F(AppTest, AnOddThingAsTheSettingsFileIsReportedAndNeverWaitedFor)
 {
-	for (const OddFile& odd : odd_files_to_read([] { return prefs_message(stored_prefs(), true); })) {
+	for (const OddFile& odd :
+		odd_files_to_read([] { return prefs_message(stored_prefs(), true); })) {
 		SCOPED_TRACE(odd.what);
 		MakeHome();
 		odd.make(home->SettingsPath());
@@ -144,7 +147,7 @@ TEST_F(AppTest, AnOddThingAsTheSettingsFileIsReportedAndNeverWaitedFor)
 // it go, and the program ends as it does when asked to quit.
 struct SignalDuringAlert {
 	const char* name;
-	int signal;         // 0: the screen's close button
+	int signal;  // 0: the screen's close button
 	bool configIsFile;  // else the first start, with no settings file
 };
 
@@ -470,8 +473,10 @@ TEST_F(AppTest, TheWindowAndTheApplicationApplyColoursOneCallAtATime)
 // A file of the build folder that holds this test (in tests/program/).
 std::string built(const char* relative)
 {
-	return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path()
-		.parent_path() / relative).string();
+	return (
+		std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path()
+		/ relative)
+		.string();
 }
 
 std::string output_of(const std::string& command)
@@ -489,8 +494,8 @@ std::string output_of(const std::string& command)
 
 TEST(ExecutableTest, CarriesItsResources)
 {
-	std::string listing = output_of(built("tools/rsrcdump/rsrcdump") + " "
-		+ built("app/TintmarkGUI"));
+	std::string listing = output_of(
+		built("tools/rsrcdump/rsrcdump") + " " + built("app/TintmarkGUI"));
 	const char* const expected[] = {
 		"7 resources",
 		"'MIMS' 1 \"BEOS:APP_SIG\", 24 bytes\n    \"application/TintmarkGUI\"\n",

@@ -102,7 +102,8 @@ TEST_F(CallTintmarkTest, DefaultColoursAndTheUsualSumGiveTheExactLine)
 {
 	Start();
 	// The start-up call applied the defaults read from the settings file.
-	const std::string expected = "Tintmark -sum 0123456789abcdef0123456789abcdef"
+	const std::string expected =
+		"Tintmark -sum 0123456789abcdef0123456789abcdef"
 		" -activetab ffcb00 -activetitle 000000 -activeborder d8d8d8 -inactivetitle 808080"
 		" -inactiveborder ebebeb -frame 989898 -refresh\n";
 	ASSERT_EQ(expected.size(), 174u);
@@ -121,7 +122,8 @@ TEST_F(CallTintmarkTest, ColoursAreLowerCaseHexWithoutAlpha)
 	colors.active_border_color = {171, 205, 239, 0};
 	colors.frame_color = {10, 20, 30, 40};
 	ApplyColors(colors);
-	const std::string expected = "Tintmark -sum 0123456789abcdef0123456789abcdef"
+	const std::string expected =
+		"Tintmark -sum 0123456789abcdef0123456789abcdef"
 		" -activetab 010203 -activetitle 000000 -activeborder abcdef -inactivetitle 808080"
 		" -inactiveborder ebebeb -frame 0a141e -refresh\n";
 	EXPECT_EQ(Tools().LastToolLine(), expected);
@@ -318,8 +320,10 @@ TEST_F(CallTintmarkTest, AScriptThatIsNoFileIsGivenUpAtOnce)
 		std::function<bool(const std::string& path)> make;  // false: cannot be made here
 	};
 	const Case cases[] = {
-		{"a FIFO no one reads", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
-		{"a folder", [](const std::string& path) { return std::filesystem::create_directory(path); }},
+		{"a FIFO no one reads",
+			[](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+		{"a folder",
+			[](const std::string& path) { return std::filesystem::create_directory(path); }},
 		{"a device", make_device},
 		{"a link to a FIFO",
 			[this](const std::string& path) {

@@ -219,20 +219,14 @@ TEST(ColorWindow, EachWayOfClosingSendsOnePickerClosedMessage)
 		HeadlessScreen screen;
 		// The target starts after the picker, so at shut-down the picker ends first.
 		Target target(false);
-		ColorWindow* picker = new ColorWindow(BPoint(100, 100), B_ALIGN_LEFT,
-			make_color(1, 2, 3), target.Looper(), c.name);
+		ColorWindow* picker = new ColorWindow(BPoint(100, 100), B_ALIGN_LEFT, make_color(1, 2, 3),
+			target.Looper(), c.name);
 		target.Start();
 		ASSERT_TRUE(headless::wait_for([&] { return showing(c.name); }));
 		switch (c.way) {
-			case kCloseBox:
-				headless::click(center(window_named(c.name).close_box));
-				break;
-			case kQuitRequest:
-				picker->PostMessage(B_QUIT_REQUESTED);
-				break;
-			case kShutDown:
-				screen.Quit();
-				break;
+			case kCloseBox: headless::click(center(window_named(c.name).close_box)); break;
+			case kQuitRequest: picker->PostMessage(B_QUIT_REQUESTED); break;
+			case kShutDown: screen.Quit(); break;
 		}
 		if (c.way != kShutDown) {
 			ASSERT_TRUE(headless::wait_for([&] { return !showing(c.name); }));

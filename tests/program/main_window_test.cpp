@@ -26,11 +26,11 @@ namespace {
 
 using namespace tmtest;
 
-const char* const kLabels[TMGUIPrefs::kColorCount] = {"Active Tab", "Active Title",
-	"Active Border", "Inactive Title", "Inactive Border", "Frame"};
+const char* const kLabels[TMGUIPrefs::kColorCount] = {"Active Tab", "Active Title", "Active Border",
+	"Inactive Title", "Inactive Border", "Frame"};
 
-void expect_minimax(const minimax& m, float minX, float minY, float maxX, float maxY,
-	float weight, const std::string& what)
+void expect_minimax(const minimax& m, float minX, float minY, float maxX, float maxY, float weight,
+	const std::string& what)
 {
 	EXPECT_FLOAT_EQ(m.mini.x, minX) << what;
 	EXPECT_FLOAT_EQ(m.mini.y, minY) << what;
@@ -90,8 +90,14 @@ protected:
 		ASSERT_TRUE(headless::wait_until_idle());
 	}
 
-	BFilePanel* OpenPanel() { return Locked([](TMGUIWindow* w) { return w->open_panel; }); }
-	BFilePanel* SavePanel() { return Locked([](TMGUIWindow* w) { return w->save_panel; }); }
+	BFilePanel* OpenPanel()
+	{
+		return Locked([](TMGUIWindow* w) { return w->open_panel; });
+	}
+	BFilePanel* SavePanel()
+	{
+		return Locked([](TMGUIWindow* w) { return w->save_panel; });
+	}
 
 	// Types into a panel's text field and presses Enter.
 	void TypeInPanel(BFilePanel* panel, const char* field, const std::string& text)
@@ -100,7 +106,8 @@ protected:
 		BPoint inside = locked(window, [&] {
 			BView* view = window->FindView(field);
 			EXPECT_NE(view, nullptr) << field;
-			return view->ConvertToScreen(BPoint(view->Bounds().right - 10, center(view->Bounds()).y));
+			return view->ConvertToScreen(
+				BPoint(view->Bounds().right - 10, center(view->Bounds()).y));
 		});
 		Click(inside);
 		headless::key("a", 0, B_COMMAND_KEY);
@@ -259,8 +266,8 @@ TEST_F(MainWindowTest, AColourPickedInRowNChangesSlotNAndIsApplied)
 		const rgb_color picked = {uint8(10 * slot + 1), uint8(20 * slot + 2), uint8(255 - slot), 0};
 		PickInSwatch(slot, picked);
 		// The swatch keeps its alpha; red, green and blue are the picked ones.
-		expected.ColorAt(slot) = {picked.red, picked.green, picked.blue,
-			stored.ColorAt(slot).alpha};
+		expected.ColorAt(
+			slot) = {picked.red, picked.green, picked.blue, stored.ColorAt(slot).alpha};
 		EXPECT_TRUE(same_prefs(run->Current(), expected));
 		EXPECT_TRUE(same_prefs(run->Applied(), stored));
 		EXPECT_EQ(Tools().ToolRuns(), 2u + slot);
@@ -306,7 +313,8 @@ TEST_F(MainWindowTest, AColourChangeTakesAllFourBytesOfRGBColorOrNothing)
 	TMGUIPrefs expected = stored;
 	expected.active_border_color = {10, 20, 30, 40};
 	EXPECT_TRUE(same_prefs(run->Current(), expected));
-	EXPECT_EQ(Tools().ToolLines(), (std::vector<std::string>{tool_line(stored), tool_line(expected)}));
+	EXPECT_EQ(Tools().ToolLines(),
+		(std::vector<std::string>{tool_line(stored), tool_line(expected)}));
 	EXPECT_NE(Tools().LastToolLine().find(" -activeborder 0a141e "), std::string::npos);
 	EXPECT_TRUE(same_prefs(run->Applied(), stored));
 	EXPECT_TRUE(same_colors(Swatches(), stored)) << "the window sets no swatch";
@@ -499,9 +507,8 @@ TEST_F(MainWindowTest, ClosingReturnsToTheAppliedColoursAndRecordsTheFrame)
 	// The close box ends the program: the settings file it writes last proves it.
 	headless::click(center(window_named(kWindowTitle).close_box));
 	TMGUIPrefs saved;
-	ASSERT_TRUE(eventually([&] {
-		return read_prefs_file(home->SettingsPath(), &saved) && saved.win_frame == last;
-	}));
+	ASSERT_TRUE(eventually(
+		[&] { return read_prefs_file(home->SettingsPath(), &saved) && saved.win_frame == last; }));
 	EXPECT_TRUE(same_colors(saved, stored));
 	EXPECT_EQ(Tools().ToolRuns(), 4u);
 	EXPECT_EQ(Tools().LastToolLine(), tool_line(stored));

@@ -178,22 +178,21 @@ TEST_F(PrefsTest, AFileIsReadWholeOrReportedAndChangesNothing)
 		};
 	};
 	auto bytes = [](std::string content) {
-		return [content](const std::string& path) {
-			std::ofstream(path, std::ios::binary) << content;
-		};
+		return [content](
+				   const std::string& path) { std::ofstream(path, std::ios::binary) << content; };
 	};
 	const Case cases[] = {
 		{"missing file", nullptr, true, "Can't read file."},
 		{"empty file", bytes(""), true, "Invalid settings file."},
 		{"text, not a message", bytes("ActiveTabColor = ffcb00\n"), true, "Invalid settings file."},
-		{"a colour stored as an int32",
-			message([](BMessage* m) {
-				m->RemoveName("ActiveTabColor");
-				m->AddInt32("ActiveTabColor", 0x01020304);
-			}),
+		{"a colour stored as an int32", message([](BMessage* m) {
+			 m->RemoveName("ActiveTabColor");
+			 m->AddInt32("ActiveTabColor", 0x01020304);
+		 }),
 			false, "Invalid settings file."},
 		{"a colour of three bytes",
-			bytes(settings_with(fixed_field(B_RGB_COLOR_TYPE, "InactiveTitleColor", "\x09\x09\x09"))),
+			bytes(
+				settings_with(fixed_field(B_RGB_COLOR_TYPE, "InactiveTitleColor", "\x09\x09\x09"))),
 			false, "Invalid settings file."},
 		// The first four bytes are the colour.
 		{"a colour of eight bytes",
@@ -218,18 +217,18 @@ TEST_F(PrefsTest, AFileIsReadWholeOrReportedAndChangesNothing)
 		{"a colour set file read as settings",
 			message([](BMessage* m) { m->RemoveName("win_frame"); }), true,
 			"Invalid settings file."},
-		{"a frame that is no rect",
-			message([](BMessage* m) {
-				m->RemoveName("win_frame");
-				m->AddPoint("win_frame", BPoint(1, 2));
-			}),
+		{"a frame that is no rect", message([](BMessage* m) {
+			 m->RemoveName("win_frame");
+			 m->AddPoint("win_frame", BPoint(1, 2));
+		 }),
 			true, "Invalid settings file."},
 	};
 	Start();
 	std::map<std::string, Snapshot> alerts;
 	std::vector<Case> all(std::begin(cases), std::end(cases));
 	// What is no file of this system, as a colour set file.
-	for (const OddFile& odd : odd_files_to_read([] { return prefs_message(unusual_prefs(), false); }))
+	for (const OddFile& odd :
+		odd_files_to_read([] { return prefs_message(unusual_prefs(), false); }))
 		all.push_back({odd.what, odd.make, false, odd.alert});
 	for (const Case& c : all) {
 		SCOPED_TRACE(c.what);
@@ -325,8 +324,8 @@ TEST_F(PrefsTest, TheDefaultFrameIsCentredOnTheScreenThereIs)
 		{640, 480, true, BRect(0, 0, 250, 210)},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
-			<< (c.noScreen ? ", no screen" : ""));
+		SCOPED_TRACE(testing::Message()
+			<< c.width << " x " << c.height << (c.noScreen ? ", no screen" : ""));
 		Start(c.width, c.height, c.noScreen);
 		TMGUIPrefs stored = unusual_prefs();
 		stored.win_frame = c.noScreen ? BRect(10, 10, 100, 100) : BRect(0, 0, 800, 600);

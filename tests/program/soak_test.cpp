@@ -67,13 +67,11 @@ struct RedRamp {
 	BPoint tab;
 
 	explicit RedRamp(const headless::window_info& picker)
-		:
-		left(picker.frame.left + 2),
-		right(picker.frame.left + 129),
-		y(picker.frame.top + 6),
-		tab(center(picker.tab))
-	{
-	}
+		: left(picker.frame.left + 2),
+		  right(picker.frame.left + 129),
+		  y(picker.frame.top + 6),
+		  tab(center(picker.tab))
+	{}
 };
 
 class SoakTest : public ProgramTest {
@@ -121,14 +119,12 @@ protected:
 TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheAppliedColours)
 {
 	TMGUIWindow* window = run->App()->window;
-	BRect swatch = OnScreen(run->Locked([&](TMGUIApp*) {
-		return (BView*)window->color_popups[0];
-	}));
+	BRect swatch = OnScreen(
+		run->Locked([&](TMGUIApp*) { return (BView*)window->color_popups[0]; }));
 	Click(center(swatch));
 	headless::window_info picker;
-	ASSERT_TRUE(headless::wait_for([&] {
-		return headless::find_window("Active Tab", &picker) && !picker.hidden;
-	}));
+	ASSERT_TRUE(headless::wait_for(
+		[&] { return headless::find_window("Active Tab", &picker) && !picker.hidden; }));
 	ramp = std::make_unique<RedRamp>(picker);
 	ASSERT_EQ(stored.active_tab_color.red, 255) << "the sweeps start at the right end";
 
@@ -189,9 +185,8 @@ TEST_F(SoakTest, ThousandsOfDraggedChangesThenRevertApplyAndCloseLeaveTheApplied
 
 TEST_F(SoakTest, AFloodOfPickerReportsIsHeldBackByTheEditorsQueueAndEveryOneIsApplied)
 {
-	BMessenger swatch = run->Locked([](TMGUIApp* app) {
-		return BMessenger(app->window->color_popups[0]);
-	});
+	BMessenger swatch = run->Locked(
+		[](TMGUIApp* app) { return BMessenger(app->window->color_popups[0]); });
 	// The sender may be ahead of the tool by what the queue holds: each report and the
 	// swatch's notice of it, and the one being applied.
 	const size_t kBound = 2 * B_LOOPER_PORT_DEFAULT_CAPACITY + 2;

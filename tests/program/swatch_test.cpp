@@ -102,8 +102,7 @@ class RecordingWindow : public BWindow {
 public:
 	explicit RecordingWindow(BRect frame)
 		: BWindow(frame, "Swatches", B_TITLED_WINDOW, B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS)
-	{
-	}
+	{}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -202,10 +201,16 @@ TEST(Swatch, APressMovedMoreThanTwoPixelsDragsItsColourInsteadOfOpening)
 		float dx, dy;
 		bool drags;
 	} cases[] = {
-		{"left 2", -2, 0, false}, {"right 2", 2, 0, false}, {"up 2", 0, -2, false},
-		{"down 2", 0, 2, false}, {"diagonal 2", 2, -2, false},
-		{"left 3", -3, 0, true}, {"right 3", 3, 0, true}, {"up 3", 0, -3, true},
-		{"down 3", 0, 3, true}, {"diagonal 3", -3, 3, true},
+		{"left 2", -2, 0, false},
+		{"right 2", 2, 0, false},
+		{"up 2", 0, -2, false},
+		{"down 2", 0, 2, false},
+		{"diagonal 2", 2, -2, false},
+		{"left 3", -3, 0, true},
+		{"right 3", 3, 0, true},
+		{"up 3", 0, -3, true},
+		{"down 3", 0, 3, true},
+		{"diagonal 3", -3, 3, true},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -362,8 +367,9 @@ TEST(Swatch, ADropTakesAllFourBytesAndNotifiesButLeavesThePickerAlone)
 	ASSERT_TRUE(headless::wait_until_idle());
 	ASSERT_EQ(log.Count(kChanged), 1u);
 	EXPECT_PRED2(same_rgba, w.ColorOf(target), dropped);
-	EXPECT_PRED2(same_rgb, headless::pixel((int32)center(w.OnScreen(target)).x,
-		(int32)center(w.OnScreen(target)).y), dropped);
+	EXPECT_PRED2(same_rgb,
+		headless::pixel((int32)center(w.OnScreen(target)).x, (int32)center(w.OnScreen(target)).y),
+		dropped);
 
 	// The notification: the model message's own field, then the five the swatch adds.
 	BMessage note = log.Messages(kChanged)[0];
@@ -527,16 +533,32 @@ TEST(Swatch, DrawsTheFocusRingTheBevelAndTheColour)
 		float x, y;
 		rgb_color expected;
 	} pixels[] = {
-		{0, 10, kPanel}, {25, 0, kPanel}, {50, 20, kPanel},
+		{0, 10, kPanel},
+		{25, 0, kPanel},
+		{50, 20, kPanel},
 		// Outer bevel ring, inset 2: dark bottom and right, light top and left and the
 		// two corners where they meet.
-		{25, 18, dark}, {48, 10, dark}, {48, 18, dark}, {25, 2, light}, {2, 10, light},
-		{2, 2, light}, {48, 2, light}, {2, 18, light},
+		{25, 18, dark},
+		{48, 10, dark},
+		{48, 18, dark},
+		{25, 2, light},
+		{2, 10, light},
+		{2, 2, light},
+		{48, 2, light},
+		{2, 18, light},
 		// Inner ring, inset 3.
-		{25, 17, shade}, {47, 10, shade}, {47, 17, shade}, {25, 3, white}, {3, 10, white},
-		{3, 3, white}, {47, 3, white}, {3, 17, white},
+		{25, 17, shade},
+		{47, 10, shade},
+		{47, 17, shade},
+		{25, 3, white},
+		{3, 10, white},
+		{3, 3, white},
+		{47, 3, white},
+		{3, 17, white},
 		// The colour, inset 4.
-		{4, 4, shown}, {46, 16, shown}, {25, 10, shown},
+		{4, 4, shown},
+		{46, 16, shown},
+		{25, 10, shown},
 	};
 	for (const Pixel& p : pixels)
 		EXPECT_PRED2(same_rgb, at(p.x, p.y), p.expected) << p.x << ", " << p.y;
@@ -562,8 +584,8 @@ TEST(Swatch, LayoutPreferencesFollowTheLabelAndTheFont)
 	struct Case {
 		const char* label;
 		float size;
-	} cases[] = {{nullptr, 6}, {nullptr, 40}, {"Frame", 6}, {"Frame", 12},
-		{"Inactive Border", 20}, {"Inactive Border", 36}};
+	} cases[] = {{nullptr, 6}, {nullptr, 40}, {"Frame", 6}, {"Frame", 12}, {"Inactive Border", 20},
+		{"Inactive Border", 36}};
 	bool heightFromMinimum = false, heightFromFont = false;
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(c.label != nullptr ? c.label : "no label") + " at "

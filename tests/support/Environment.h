@@ -12,8 +12,7 @@ namespace tmtest {
 class ScopedVariable {
 public:
 	ScopedVariable(const char* name, const std::string& value)
-		:
-		fName(name)
+		: fName(name)
 	{
 		const char* old = getenv(name);
 		fHadValue = old != nullptr;

@@ -41,9 +41,8 @@ class HeadlessScreen {
 public:
 	explicit HeadlessScreen(int32 width = 1024, int32 height = 768, bool noScreen = false,
 		const char* signature = "application/x-vnd.tintmark-gui-test")
-		:
-		fHome("tm-gui"),
-		fHomeVariable("HOME", fHome.Path())
+		: fHome("tm-gui"),
+		  fHomeVariable("HOME", fHome.Path())
 	{
 		std::filesystem::create_directories(fHome.Path() + "/config/settings");
 		headless::request(width, height, noScreen);

@@ -14,7 +14,9 @@ namespace tmtest {
 
 class MessageLog {
 public:
-	explicit MessageLog(bool start = true) : fLooper(new Recorder(this)), fMessenger(fLooper)
+	explicit MessageLog(bool start = true)
+		: fLooper(new Recorder(this)),
+		  fMessenger(fLooper)
 	{
 		if (start)
 			Start();
@@ -55,7 +57,10 @@ public:
 private:
 	class Recorder : public BLooper {
 	public:
-		explicit Recorder(MessageLog* log) : BLooper("message log"), fLog(log) {}
+		explicit Recorder(MessageLog* log)
+			: BLooper("message log"),
+			  fLog(log)
+		{}
 
 		void MessageReceived(BMessage* message) override
 		{

@@ -69,7 +69,8 @@ inline std::vector<OddFile> odd_files_to_read(std::function<BMessage()> goodMess
 				BMessage message = goodMessage();
 				std::string padding(1u << 20, 'p');
 				ASSERT_EQ(message.AddData("Padding", B_RAW_TYPE, padding.data(),
-					ssize_t(padding.size())), B_OK);
+							  ssize_t(padding.size())),
+					B_OK);
 				std::string bytes(size_t(message.FlattenedSize()), '\0');
 				ASSERT_EQ(message.Flatten(bytes.data(), ssize_t(bytes.size())), B_OK);
 				std::ofstream(path, std::ios::binary) << bytes;

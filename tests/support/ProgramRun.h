@@ -41,10 +41,10 @@ inline constexpr char kSettingsName[] = "TintmarkGUI_Settings";
 
 // Which of the user's folders exist.
 struct HomeLayout {
-	bool home = true;      // the home folder itself
-	bool config = true;    // home/config
+	bool home = true;  // the home folder itself
+	bool config = true;  // home/config
 	bool settings = true;  // home/config/settings
-	bool bin = true;       // home/config/bin
+	bool bin = true;  // home/config/bin
 	// home/config is a plain file: no user directory can be found under it.
 	bool configIsFile = false;
 };
@@ -54,11 +54,10 @@ struct HomeLayout {
 class TestHome {
 public:
 	explicit TestHome(HomeLayout layout = {})
-		:
-		fRoot("tm-core"),
-		fHome(fRoot.Path() + "/home"),
-		fHomeVariable("HOME", fHome),
-		fTools(fRoot.Path() + "/tools")
+		: fRoot("tm-core"),
+		  fHome(fRoot.Path() + "/home"),
+		  fHomeVariable("HOME", fHome),
+		  fTools(fRoot.Path() + "/tools")
 	{
 		if (layout.home)
 			std::filesystem::create_directories(fHome);
@@ -248,9 +247,9 @@ inline Snapshot answer_error_alert(const Snapshot* like = nullptr)
 	if (like == nullptr) {
 		EXPECT_TRUE(headless::wait_until_idle());
 	} else {
-		EXPECT_TRUE(headless::wait_for(
-			[like] { return differing_pixels(snapshot_of(kErrorTitle), *like) == 0; }))
-			<< "the alert does not show what the earlier one showed";
+		EXPECT_TRUE(headless::wait_for([like] {
+			return differing_pixels(snapshot_of(kErrorTitle), *like) == 0;
+		})) << "the alert does not show what the earlier one showed";
 	}
 	headless::window_info info = window_named(kErrorTitle);
 	EXPECT_TRUE(info.active) << "the alert does not have the keyboard";
@@ -285,13 +284,11 @@ inline void expect_alert_says(const Snapshot& shown, const char* text)
 class Background {
 public:
 	explicit Background(std::function<void()> f)
-		:
-		fThread([this, f] {
-			f();
-			fDone.Open();
-		})
-	{
-	}
+		: fThread([this, f] {
+			  f();
+			  fDone.Open();
+		  })
+	{}
 
 	~Background() { fThread.join(); }
 
@@ -377,8 +374,14 @@ public:
 	}
 
 	// The two records as they are now, read under the main window's lock.
-	TMGUIPrefs Current() { return Locked([](TMGUIApp* app) { return app->prefs; }); }
-	TMGUIPrefs Applied() { return Locked([](TMGUIApp* app) { return app->applied_prefs; }); }
+	TMGUIPrefs Current()
+	{
+		return Locked([](TMGUIApp* app) { return app->prefs; });
+	}
+	TMGUIPrefs Applied()
+	{
+		return Locked([](TMGUIApp* app) { return app->applied_prefs; });
+	}
 
 private:
 	Gate fStarted;

@@ -57,9 +57,8 @@ inline std::vector<std::string> lines_of(const std::string& path)
 class StandInTools {
 public:
 	explicit StandInTools(const std::string& dir)
-		:
-		fDir(dir),
-		fPathVariable("PATH", dir)
+		: fDir(dir),
+		  fPathVariable("PATH", dir)
 	{
 		std::filesystem::create_directories(fDir);
 		SetToolStatus(0);
@@ -72,8 +71,11 @@ public:
 	// What the stand-in md5sum prints on its standard output, byte for byte.
 	void SetSumOutput(const std::string& output)
 	{
-		WriteScript("md5sum", "printf '%s\\n' \"$*\" >> " + shell_quoted(SumLog()) + "\n"
-			"printf '%s' " + shell_quoted(output) + "\n");
+		WriteScript("md5sum",
+			"printf '%s\\n' \"$*\" >> " + shell_quoted(SumLog())
+				+ "\n"
+				  "printf '%s' "
+				+ shell_quoted(output) + "\n");
 	}
 
 	// No md5sum on the command search path.
@@ -131,10 +133,15 @@ private:
 		if (!fDuration.empty())
 			body += "/bin/sleep " + fDuration + "\n";
 		body += "line=Tintmark\n"
-			"for word in \"$@\"; do line=\"$line $word\"; done\n"
-			"printf '%s\\n' \"$line\" >> " + shell_quoted(ToolLog()) + "\n"
-			"printf 'end\\n' >> " + trace + "\n"
-			"exit " + std::to_string(fStatus) + "\n";
+				"for word in \"$@\"; do line=\"$line $word\"; done\n"
+				"printf '%s\\n' \"$line\" >> "
+			+ shell_quoted(ToolLog())
+			+ "\n"
+			  "printf 'end\\n' >> "
+			+ trace
+			+ "\n"
+			  "exit "
+			+ std::to_string(fStatus) + "\n";
 		WriteScript("Tintmark", body);
 	}
 

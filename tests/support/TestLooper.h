@@ -21,11 +21,9 @@ struct Ending {
 class TestLooper : public BLooper {
 public:
 	explicit TestLooper(Ending* ending = NULL, const char* name = "test looper")
-		:
-		BLooper(name),
-		fEnding(ending)
-	{
-	}
+		: BLooper(name),
+		  fEnding(ending)
+	{}
 
 	~TestLooper() override
 	{

@@ -35,8 +35,8 @@ ControlsWindow::ControlsWindow()
 
 	// The rest goes below the colour control, whose height its fields decide.
 	float top = fColors->Frame().bottom + 13;
-	fAlertText = new BTextControl(BRect(10, top, 349, top + 20), "text", "Alert text:",
-		"Can't read file.", NULL);
+	fAlertText = new BTextControl(BRect(10, top, 349, top + 20), "text",
+		"Alert text:", "Can't read file.", NULL);
 	back->AddChild(fAlertText);
 
 	BButton* show = new BButton(BRect(10, top + 30, 119, top + 53), "show", "Show Alert",
@@ -56,14 +56,13 @@ void ControlsWindow::MessageReceived(BMessage* message)
 		case kColorPicked: {
 			rgb_color c = fColors->ValueAsColor();
 			char text[64];
-			snprintf(text, sizeof(text), "Colour picked: #%02x%02x%02x", c.red, c.green,
-				c.blue);
+			snprintf(text, sizeof(text), "Colour picked: #%02x%02x%02x", c.red, c.green, c.blue);
 			fStatus->SetText(text);
 			break;
 		}
 		case kShowAlert: {
-			BAlert* alert = new BAlert("Demo alert", fAlertText->Text(), kAnswers[0],
-				kAnswers[1], kAnswers[2], B_WIDTH_AS_USUAL, B_OFFSET_SPACING, B_WARNING_ALERT);
+			BAlert* alert = new BAlert("Demo alert", fAlertText->Text(), kAnswers[0], kAnswers[1],
+				kAnswers[2], B_WIDTH_AS_USUAL, B_OFFSET_SPACING, B_WARNING_ALERT);
 			alert->SetShortcut(0, B_ESCAPE);
 			alert->Go(new BInvoker(new BMessage(kAlertAnswered), this));
 			break;
@@ -76,7 +75,6 @@ void ControlsWindow::MessageReceived(BMessage* message)
 			}
 			break;
 		}
-		default:
-			BWindow::MessageReceived(message);
+		default: BWindow::MessageReceived(message);
 	}
 }

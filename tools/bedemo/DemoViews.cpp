@@ -9,8 +9,13 @@
 namespace {
 
 const rgb_color kPalette[] = {
-	{255, 203, 0, 255}, {200, 40, 40, 255}, {40, 150, 60, 255}, {40, 80, 200, 255},
-	{150, 60, 170, 255}, {20, 20, 20, 255}, {250, 250, 250, 255},
+	{255, 203, 0, 255},
+	{200, 40, 40, 255},
+	{40, 150, 60, 255},
+	{40, 80, 200, 255},
+	{150, 60, 170, 255},
+	{20, 20, 20, 255},
+	{250, 250, 250, 255},
 };
 constexpr int32 kPaletteSize = sizeof(kPalette) / sizeof(kPalette[0]);
 
@@ -27,11 +32,9 @@ void DrawBevel(BView* view, BRect r)
 }  // namespace
 
 ColorPad::ColorPad(BRect frame, const char* name, rgb_color color)
-	:
-	BControl(frame, name, name, NULL, B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE),
-	fColor(color)
-{
-}
+	: BControl(frame, name, name, NULL, B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE),
+	  fColor(color)
+{}
 
 void ColorPad::Draw(BRect)
 {
@@ -60,8 +63,8 @@ void ColorPad::MouseDown(BPoint)
 	uint32 buttons = 0;
 	BPoint where;
 	GetMouse(&where, &buttons);
-	fColor = tint_color(fColor, (buttons & B_SECONDARY_MOUSE_BUTTON) ? B_DARKEN_1_TINT
-		: B_LIGHTEN_1_TINT);
+	fColor = tint_color(fColor,
+		(buttons & B_SECONDARY_MOUSE_BUTTON) ? B_DARKEN_1_TINT : B_LIGHTEN_1_TINT);
 	MakeFocus(true);
 	Invalidate();
 }
@@ -108,8 +111,7 @@ void ColorPad::MouseMoved(BPoint, uint32 transit, const BMessage* dragMessage)
 }
 
 Palette::Palette(BRect frame)
-	:
-	BView(frame, "palette", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW)
+	: BView(frame, "palette", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW)
 {
 	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 }
@@ -155,8 +157,8 @@ void Palette::MouseUp(BPoint)
 
 void Palette::MouseMoved(BPoint where, uint32, const BMessage*)
 {
-	if (fPressed < 0 || (std::fabs(where.x - fPressPoint.x) <= 2
-			&& std::fabs(where.y - fPressPoint.y) <= 2))
+	if (fPressed < 0
+		|| (std::fabs(where.x - fPressPoint.x) <= 2 && std::fabs(where.y - fPressPoint.y) <= 2))
 		return;
 	BMessage drag(B_SIMPLE_DATA);
 	drag.AddData("RGBColor", B_RGB_COLOR_TYPE, &kPalette[fPressed], sizeof(rgb_color));

@@ -14,8 +14,7 @@ namespace {
 class DemoOne : public BWindow {
 public:
 	DemoOne()
-		: BWindow(BRect(60, 80, 459, 379), "Demo One", B_TITLED_WINDOW,
-			B_QUIT_ON_WINDOW_CLOSE)
+		: BWindow(BRect(60, 80, 459, 379), "Demo One", B_TITLED_WINDOW, B_QUIT_ON_WINDOW_CLOSE)
 	{
 		BView* back = new BView(Bounds(), "background", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 		back->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -24,8 +23,10 @@ public:
 			const char* name;
 			rgb_color color;
 		} pads[] = {
-			{"Red", {200, 40, 40, 255}}, {"Green", {40, 150, 60, 255}},
-			{"Blue", {40, 80, 200, 255}}, {"Sun", {255, 203, 0, 255}},
+			{"Red", {200, 40, 40, 255}},
+			{"Green", {40, 150, 60, 255}},
+			{"Blue", {40, 80, 200, 255}},
+			{"Sun", {255, 203, 0, 255}},
 		};
 		for (int32 i = 0; i < 4; i++) {
 			BRect frame(20 + (i % 2) * 190, 20 + (i / 2) * 140, 20 + (i % 2) * 190 + 169,

@@ -220,7 +220,7 @@ int main(int argc, char** argv)
 	for (const Owner& owner : owners) {
 		std::error_code error;
 		for (fs::recursive_directory_iterator it(root / owner.folder, error), end;
-			!error && it != end; it.increment(error)) {
+			 !error && it != end; it.increment(error)) {
 			if (!it->is_regular_file() || !IsSource(it->path()))
 				continue;
 			std::string relative = fs::relative(it->path(), root).string();
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
 			if (it->path().extension() != ".h")
 				continue;
 			for (size_t slash = 0; slash != std::string::npos;
-				slash = relative.find('/', slash + 1)) {
+				 slash = relative.find('/', slash + 1)) {
 				headersByName[relative.substr(slash == 0 ? 0 : slash + 1)].insert(relative);
 			}
 		}

@@ -27,7 +27,8 @@ std::string type_name(type_code type)
 {
 	char text[16];
 	char c[4] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
-	if (isprint(uint8(c[0])) && isprint(uint8(c[1])) && isprint(uint8(c[2])) && isprint(uint8(c[3])))
+	if (isprint(uint8(c[0])) && isprint(uint8(c[1])) && isprint(uint8(c[2]))
+		&& isprint(uint8(c[3])))
 		snprintf(text, sizeof(text), "'%c%c%c%c'", c[0], c[1], c[2], c[3]);
 	else
 		snprintf(text, sizeof(text), "0x%08x", unsigned(type));
@@ -95,8 +96,7 @@ void dump_version(const std::string& data)
 		printf("    %s version %u.%u.%u, variety %u (%s), internal %u\n",
 			i == 0 ? "application" : "system", unsigned(record.major), unsigned(record.middle),
 			unsigned(record.minor), unsigned(record.variety),
-			record.variety < 6 ? kVarieties[record.variety] : "unknown",
-			unsigned(record.internal));
+			record.variety < 6 ? kVarieties[record.variety] : "unknown", unsigned(record.internal));
 		printf("      short info %s\n",
 			quoted(record.short_info, sizeof(record.short_info)).c_str());
 		printf("      long info %s\n", quoted(record.long_info, sizeof(record.long_info)).c_str());
@@ -139,12 +139,8 @@ void dump(const BPrivate::Resource& resource)
 		case B_STRING_TYPE:
 			printf("    %s\n", quoted(resource.data.data(), resource.data.size()).c_str());
 			break;
-		case 'APPF':
-			dump_flags(resource.data);
-			break;
-		case 'APPV':
-			dump_version(resource.data);
-			break;
+		case 'APPF': dump_flags(resource.data); break;
+		case 'APPV': dump_version(resource.data); break;
 		case B_MESSAGE_TYPE: {
 			BMessage message;
 			if (message.Unflatten(resource.data.data(), ssize_t(resource.data.size())) == B_OK) {
@@ -158,12 +154,8 @@ void dump(const BPrivate::Resource& resource)
 			break;
 		}
 		case 'ICON':
-		case 'MICN':
-			dump_icon(resource.data);
-			break;
-		default:
-			dump_hex(resource.data);
-			break;
+		case 'MICN': dump_icon(resource.data); break;
+		default: dump_hex(resource.data); break;
 	}
 }
 

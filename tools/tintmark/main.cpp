@@ -20,8 +20,8 @@
 #include <string>
 
 using BPrivate::DecoratorColors;
-using BPrivate::save_decorator_colors;
 using BPrivate::request_refresh_all;
+using BPrivate::save_decorator_colors;
 
 namespace {
 
@@ -121,7 +121,7 @@ bool parse_arguments(int argc, char** argv, Request* request)
 	return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -207,15 +207,12 @@ struct BApplication::AppState {
 };
 
 BApplication::BApplication(const char* signature)
-	:
-	BApplication(signature, NULL)
-{
-}
+	: BApplication(signature, NULL)
+{}
 
 BApplication::BApplication(const char* signature, status_t* error)
-	:
-	BLooper("AppLooperPort"),
-	fAppState(new AppState)
+	: BLooper("AppLooperPort"),
+	  fAppState(new AppState)
 {
 	fAppState->signature = signature != NULL ? signature : "";
 	if (be_app != NULL)
@@ -317,21 +314,13 @@ bool BApplication::QuitRequested()
 	return true;
 }
 
-void BApplication::ReadyToRun()
-{
-}
+void BApplication::ReadyToRun() {}
 
-void BApplication::ArgvReceived(int32, char**)
-{
-}
+void BApplication::ArgvReceived(int32, char**) {}
 
-void BApplication::RefsReceived(BMessage*)
-{
-}
+void BApplication::RefsReceived(BMessage*) {}
 
-void BApplication::AboutRequested()
-{
-}
+void BApplication::AboutRequested() {}
 
 void BApplication::MessageReceived(BMessage* message)
 {
@@ -345,9 +334,7 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		return;
 	}
 	switch (message->what) {
-		case B_READY_TO_RUN:
-			ReadyToRun();
-			break;
+		case B_READY_TO_RUN: ReadyToRun(); break;
 		case B_ARGV_RECEIVED: {
 			std::vector<std::string> arguments;
 			const char* argument;
@@ -360,15 +347,9 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 			ArgvReceived(int32(arguments.size()), argv.data());
 			break;
 		}
-		case B_REFS_RECEIVED:
-			RefsReceived(message);
-			break;
-		case B_ABOUT_REQUESTED:
-			AboutRequested();
-			break;
-		default:
-			BLooper::DispatchMessage(message, handler);
-			break;
+		case B_REFS_RECEIVED: RefsReceived(message); break;
+		case B_ABOUT_REQUESTED: AboutRequested(); break;
+		default: BLooper::DispatchMessage(message, handler); break;
 	}
 }
 

@@ -15,16 +15,12 @@ BClipboard sSystemClipboard(ClipboardLink::kSystemName);
 BClipboard* be_clipboard = &sSystemClipboard;
 
 BClipboard::BClipboard(const char* name, bool)
-	:
-	fName(name != NULL ? name : ""),
-	fLock("clipboard"),
-	fData(std::make_unique<BMessage>())
-{
-}
+	: fName(name != NULL ? name : ""),
+	  fLock("clipboard"),
+	  fData(std::make_unique<BMessage>())
+{}
 
-BClipboard::~BClipboard()
-{
-}
+BClipboard::~BClipboard() {}
 
 const char* BClipboard::Name() const
 {

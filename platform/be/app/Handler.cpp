@@ -195,13 +195,11 @@ int32 application_token_for(const char* signature)
 }  // namespace BPrivate
 
 BHandler::BHandler(const char* name)
-	:
-	fName(name != NULL ? strdup(name) : NULL),
-	fToken(BPrivate::register_handler(this)),
-	fLooper(NULL),
-	fNextHandler(NULL)
-{
-}
+	: fName(name != NULL ? strdup(name) : NULL),
+	  fToken(BPrivate::register_handler(this)),
+	  fLooper(NULL),
+	  fNextHandler(NULL)
+{}
 
 BHandler::~BHandler()
 {
@@ -246,13 +244,13 @@ void BHandler::SetNextHandler(BHandler* handler)
 {
 	// The chain runs in its looper's thread under its lock: a handler of another looper, or
 	// of none, would run there without its own looper's lock.
-	const char* refusal = fLooper == NULL ? "the handler is in no looper"
-		: !fLooper->IsLocked() ? "its looper is not locked by the caller"
+	const char* refusal = fLooper == NULL                 ? "the handler is in no looper"
+		: !fLooper->IsLocked()                            ? "its looper is not locked by the caller"
 		: handler != NULL && handler->Looper() != fLooper ? "the next handler is in another looper"
-		: NULL;
+														  : NULL;
 	if (refusal != NULL) {
-		fprintf(stderr, "BHandler \"%s\": SetNextHandler refused: %s\n",
-			fName != NULL ? fName : "", refusal);
+		fprintf(stderr, "BHandler \"%s\": SetNextHandler refused: %s\n", fName != NULL ? fName : "",
+			refusal);
 		return;
 	}
 	fNextHandler = handler;

@@ -5,24 +5,20 @@
 #include <Message.h>
 
 BInvoker::BInvoker()
-	:
-	fMessage(NULL),
-	fReplyTo(NULL),
-	fTimeout(B_INFINITE_TIMEOUT)
-{
-}
+	: fMessage(NULL),
+	  fReplyTo(NULL),
+	  fTimeout(B_INFINITE_TIMEOUT)
+{}
 
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-	:
-	BInvoker()
+	: BInvoker()
 {
 	fMessage = message;
 	SetTarget(handler, looper);
 }
 
 BInvoker::BInvoker(BMessage* message, BMessenger target)
-	:
-	BInvoker()
+	: BInvoker()
 {
 	fMessage = message;
 	fMessenger = target;

@@ -186,8 +186,7 @@ status_t open_launch_folder(int* folder, std::string* path, std::string* why)
 		*why = *path + (notFolder ? std::string(" is not a folder") : ": " + errno_text(error));
 		return notFolder ? B_NOT_ALLOWED : status_for_errno(error);
 	}
-	std::string problem = fstat(fd, &info) == 0 ? private_folder_problem(info)
-		: errno_text(errno);
+	std::string problem = fstat(fd, &info) == 0 ? private_folder_problem(info) : errno_text(errno);
 	if (!problem.empty()) {
 		close(fd);
 		*why = *path + " " + problem;
@@ -197,8 +196,8 @@ status_t open_launch_folder(int* folder, std::string* path, std::string* why)
 	return B_OK;
 }
 
-status_t LaunchRendezvous::Join(const char* signature, const BMessage& message,
-	Arrival arrival, std::unique_ptr<LaunchRendezvous>* rendezvous, std::string* why)
+status_t LaunchRendezvous::Join(const char* signature, const BMessage& message, Arrival arrival,
+	std::unique_ptr<LaunchRendezvous>* rendezvous, std::string* why)
 {
 	int folder;
 	std::string path;
@@ -208,8 +207,8 @@ status_t LaunchRendezvous::Join(const char* signature, const BMessage& message,
 	const std::string stem = file_stem(signature);
 	const std::string socketName = stem + ".socket";
 	auto open_lock = [&](const char* suffix) {
-		return openat(folder, (stem + suffix).c_str(),
-			O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+		return openat(folder, (stem + suffix).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+			0600);
 	};
 	int decision = open_lock(".decide");
 	int life = open_lock(".life");
@@ -265,12 +264,11 @@ status_t LaunchRendezvous::Join(const char* signature, const BMessage& message,
 }
 
 LaunchRendezvous::LaunchRendezvous(int folder, int life, int listener, Arrival arrival)
-	:
-	fFolder(folder),
-	fLife(life),
-	fListener(listener),
-	fStop(eventfd(0, EFD_CLOEXEC)),
-	fArrival(std::move(arrival))
+	: fFolder(folder),
+	  fLife(life),
+	  fListener(listener),
+	  fStop(eventfd(0, EFD_CLOEXEC)),
+	  fArrival(std::move(arrival))
 {
 	try {
 		fThread = std::thread(&LaunchRendezvous::Serve, this);

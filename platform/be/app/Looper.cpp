@@ -31,11 +31,9 @@
 namespace BPrivate {
 
 Port::Port(int32 capacity, bool countsActivity)
-	:
-	fCapacity(capacity),
-	fCountsActivity(countsActivity)
-{
-}
+	: fCapacity(capacity),
+	  fCountsActivity(countsActivity)
+{}
 
 Port::~Port()
 {
@@ -110,8 +108,7 @@ status_t Port::PushWithoutWaiting(BMessage* message)
 
 Port::Admission Port::Admit(BMessage* message, std::deque<Entry>* superseded)
 {
-	const bool overflowing =
-		fCapacity > 0 && fQueue.size() >= size_t(fCapacity + kServerOverflow);
+	const bool overflowing = fCapacity > 0 && fQueue.size() >= size_t(fCapacity + kServerOverflow);
 	if (Full()) {
 		const uint32 what = message->what;
 		auto isKind = [what](const Entry& entry) {
@@ -224,8 +221,9 @@ bool Port::NextIs(uint32 what) const
 bool Port::Contains(uint32 what) const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	return std::any_of(fQueue.begin(), fQueue.end(),
-		[what](const Entry& entry) { return entry.message != NULL && entry.message->what == what; });
+	return std::any_of(fQueue.begin(), fQueue.end(), [what](const Entry& entry) {
+		return entry.message != NULL && entry.message->what == what;
+	});
 }
 
 void Port::SetReader(thread_id reader)
@@ -260,12 +258,10 @@ void Port::Delete(std::deque<Entry>& entries)
 }
 
 LooperState::LooperState(BLooper* looper, int32 token, int32 capacity)
-	:
-	looper(looper),
-	token(token),
-	port(capacity, looper != NULL)
-{
-}
+	: looper(looper),
+	  token(token),
+	  port(capacity, looper != NULL)
+{}
 
 void LooperState::MarkSpawned()
 {
@@ -368,10 +364,9 @@ void BLooper::State::ThreadMain(std::shared_ptr<State> state, std::string name)
 }
 
 BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
-	:
-	BHandler(name),
-	fState(std::make_shared<State>(this, Token(),
-		portCapacity > 0 ? portCapacity : B_LOOPER_PORT_DEFAULT_CAPACITY))
+	: BHandler(name),
+	  fState(std::make_shared<State>(this, Token(),
+		  portCapacity > 0 ? portCapacity : B_LOOPER_PORT_DEFAULT_CAPACITY))
 {
 	// A looper starts locked by its creator; Run() gives that lock up.
 	fState->lock.Lock();
@@ -603,9 +598,7 @@ BLooper* BLooper::LooperForThread(thread_id thread)
 	return state != NULL ? state->looper : NULL;
 }
 
-void BLooper::QueueDrained()
-{
-}
+void BLooper::QueueDrained() {}
 
 bool BLooper::HasQueuedMessage(uint32 what) const
 {

@@ -254,16 +254,19 @@ bool BMessage::Fields::ItemIsSound(type_code type, const uint8* data, size_t siz
 	}
 }
 
-BMessage::BMessage() : what(0) {}
+BMessage::BMessage()
+	: what(0)
+{}
 
-BMessage::BMessage(uint32 w) : what(w) {}
+BMessage::BMessage(uint32 w)
+	: what(w)
+{}
 
 BMessage::BMessage(const BMessage& other)
 	: what(other.what),
 	  fFields(other.fFields ? std::make_unique<Fields>(*other.fFields) : nullptr),
 	  fDelivery(other.fDelivery)
-{
-}
+{}
 
 BMessage& BMessage::operator=(const BMessage& other)
 {
@@ -332,8 +335,8 @@ int32 BMessage::CountNames(type_code type) const
 	const std::vector<Field>& fields = Fields::Of(*this);
 	if (type == B_ANY_TYPE)
 		return int32(fields.size());
-	return int32(std::count_if(
-		fields.begin(), fields.end(), [type](const Field& field) { return field.type == type; }));
+	return int32(std::count_if(fields.begin(), fields.end(),
+		[type](const Field& field) { return field.type == type; }));
 }
 
 bool BMessage::IsEmpty() const
@@ -700,8 +703,7 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message)
 
 // Replacing
 
-status_t BMessage::ReplaceData(const char* name, type_code type, const void* data,
-	ssize_t numBytes)
+status_t BMessage::ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes)
 {
 	return ReplaceData(name, type, 0, data, numBytes);
 }

@@ -165,13 +165,13 @@ public:
 
 	// How the platform delivers a message; never flattened.
 	struct delivery_info {
-		int32 target_token = -1;      // handler token, -1: the looper's preferred handler
+		int32 target_token = -1;  // handler token, -1: the looper's preferred handler
 		bool preferred_target = false;
-		BMessenger reply_to;          // where SendReply goes
+		BMessenger reply_to;  // where SendReply goes
 		bool source_waiting = false;  // a synchronous sender waits for the reply
 		bool is_reply = false;
 		bool dropped = false;
-		BPoint drop_point;            // screen coordinates
+		BPoint drop_point;  // screen coordinates
 		BPoint drop_offset;
 	};
 	delivery_info& Delivery() { return fDelivery; }

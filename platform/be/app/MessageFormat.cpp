@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32 kMagic = kFlattenedMagic;
 constexpr uint32 kMagicSwapped = '1BOF';  // what a big-endian writer's magic reads as
-constexpr size_t kHeaderStart = 12;       // magic, checksum, flattened size
+constexpr size_t kHeaderStart = 12;  // magic, checksum, flattened size
 constexpr size_t kHeaderSize = kFlattenedHeaderSize;
 constexpr uint32 kMinFlattenedSize = kHeaderSize + 1;
 // Streams are files (settings, colour sets), a few hundred bytes each; one that
@@ -82,9 +82,10 @@ status_t read_header_start(const uint8* data, size_t size, bool* swapped, uint32
 class Reader {
 public:
 	Reader(const uint8* data, size_t size, bool swapped)
-		: fData(data), fLeft(size), fSwapped(swapped)
-	{
-	}
+		: fData(data),
+		  fLeft(size),
+		  fSwapped(swapped)
+	{}
 
 	size_t Left() const { return fLeft; }
 
@@ -329,8 +330,8 @@ status_t BMessage::Fields::Parse(const uint8* data, size_t size, uint32* what, F
 			field->type = type;
 			field->fixedSize = fieldFlags & kFieldFixed;
 		}
-		status_t status =
-			ParseItems(fieldFlags & kFieldFixed, count, block, dataSize, swapped, field);
+		status_t status = ParseItems(fieldFlags & kFieldFixed, count, block, dataSize, swapped,
+			field);
 		if (status != B_OK)
 			return status;
 	}

@@ -85,8 +85,7 @@ void append_quoted(std::string* out, const uint8* bytes, size_t length)
 
 }  // namespace
 
-void BMessage::Fields::PrintItem(const Field& field, int32 index, int indent,
-	std::string* out)
+void BMessage::Fields::PrintItem(const Field& field, int32 index, int indent, std::string* out)
 {
 	const uint8* item = field.Item(index);
 	uint32 size = field.ItemSize(index);
@@ -114,9 +113,7 @@ void BMessage::Fields::PrintItem(const Field& field, int32 index, int indent,
 		case B_MIME_STRING_TYPE: append_quoted(out, item, size - 1); break;
 		case B_BOOL_TYPE: *out += item[0] ? "true" : "false"; break;
 		case B_INT8_TYPE:
-		case B_CHAR_TYPE:
-			appendf(out, "%d (0x%02x)", item_value<int8>(item), item[0]);
-			break;
+		case B_CHAR_TYPE: appendf(out, "%d (0x%02x)", item_value<int8>(item), item[0]); break;
 		case B_UINT8_TYPE: appendf(out, "%u (0x%02x)", item[0], item[0]); break;
 		case B_INT16_TYPE:
 			appendf(out, "%d (0x%04x)", item_value<int16>(item), item_value<uint16>(item));
@@ -150,8 +147,9 @@ void BMessage::Fields::PrintItem(const Field& field, int32 index, int indent,
 			break;
 		}
 		case B_REF_TYPE:
-			appendf(out, "entry_ref(device:%lld, directory:%lld, name:",
-				(long long)item_value<int64>(item), (long long)item_value<int64>(item + 8));
+			appendf(out,
+				"entry_ref(device:%lld, directory:%lld, name:", (long long)item_value<int64>(item),
+				(long long)item_value<int64>(item + 8));
 			if (size > kRefHeadSize)
 				append_quoted(out, item + kRefHeadSize, size - kRefHeadSize - 1);
 			else

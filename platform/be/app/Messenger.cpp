@@ -30,7 +30,9 @@ namespace {
 // The copy a queue holds.
 class QueuedMessage final : public BMessage {
 public:
-	explicit QueuedMessage(const BMessage& message) : BMessage(message) {}
+	explicit QueuedMessage(const BMessage& message)
+		: BMessage(message)
+	{}
 
 	~QueuedMessage() override
 	{
@@ -63,7 +65,7 @@ status_t post(LooperState& state, int32 handlerToken, bool preferred, const BMes
 	delivery.reply_to = replyTo;
 	delivery.source_waiting = sourceWaiting;
 	status_t status = how.waits ? state.port.Push(copy, how.timeout)
-		: state.port.PushWithoutWaiting(copy);
+								: state.port.PushWithoutWaiting(copy);
 	if (status != B_OK) {
 		delivery.source_waiting = false;
 		delete copy;
@@ -86,8 +88,8 @@ status_t post(const BMessenger& target, const BMessage& message, const BMessenge
 	std::shared_ptr<LooperState> state = find_target(target);
 	if (state == NULL)
 		return B_BAD_PORT_ID;
-	return post(*state, target.HandlerToken(), target.IsPreferredTarget(), message, replyTo,
-		false, how);
+	return post(*state, target.HandlerToken(), target.IsPreferredTarget(), message, replyTo, false,
+		how);
 }
 
 status_t deliver_event(const BMessenger& target, const BMessage& message)
@@ -97,9 +99,7 @@ status_t deliver_event(const BMessenger& target, const BMessage& message)
 
 }  // namespace BPrivate
 
-BMessenger::BMessenger()
-{
-}
+BMessenger::BMessenger() {}
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
 {

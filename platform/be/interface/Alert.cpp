@@ -157,11 +157,10 @@ void draw_stop_icon(BView* view, BPoint o)
 class AlertView : public BView {
 public:
 	AlertView(BRect frame, alert_type type, std::vector<std::string> lines, float textLeft)
-		:
-		BView(frame, "_AlertView_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-		fType(type),
-		fLines(std::move(lines)),
-		fTextLeft(textLeft)
+		: BView(frame, "_AlertView_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+		  fType(type),
+		  fLines(std::move(lines)),
+		  fTextLeft(textLeft)
 	{
 		SetViewColor(BPrivate::panel_color());
 	}
@@ -173,20 +172,11 @@ public:
 			FillRect(BRect(0, 0, kStripeWidth - 1, Bounds().bottom));
 		}
 		switch (fType) {
-			case B_INFO_ALERT:
-				draw_info_icon(this, kIconOrigin);
-				break;
-			case B_IDEA_ALERT:
-				draw_idea_icon(this, kIconOrigin);
-				break;
-			case B_WARNING_ALERT:
-				draw_warning_icon(this, kIconOrigin);
-				break;
-			case B_STOP_ALERT:
-				draw_stop_icon(this, kIconOrigin);
-				break;
-			case B_EMPTY_ALERT:
-				break;
+			case B_INFO_ALERT: draw_info_icon(this, kIconOrigin); break;
+			case B_IDEA_ALERT: draw_idea_icon(this, kIconOrigin); break;
+			case B_WARNING_ALERT: draw_warning_icon(this, kIconOrigin); break;
+			case B_STOP_ALERT: draw_stop_icon(this, kIconOrigin); break;
+			case B_EMPTY_ALERT: break;
 		}
 		font_height fh;
 		GetFontHeight(&fh);
@@ -237,11 +227,10 @@ struct BAlert::Waiter {
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
 	const char* button2, button_width width, button_spacing spacing, alert_type type)
-	:
-	BWindow(BRect(0, 0, kMinWidth - 1, 99), title, B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+	: BWindow(BRect(0, 0, kMinWidth - 1, 99), title, B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_CLOSABLE | B_NOT_MINIMIZABLE
 			| B_ASYNCHRONOUS_CONTROLS),
-	fType(type)
+	  fType(type)
 {
 	const char* labels[3] = {button0, button1, button2};
 	float widths[3] = {0, 0, 0};
@@ -406,8 +395,9 @@ int32 BAlert::Go()
 	Show();
 	// From here on the alert may be gone at any moment; only the waiter is ours.
 	std::unique_lock<std::mutex> guard(waiter->mutex);
-	std::shared_ptr<BPrivate::LooperState> serving
-		= waiter->holdsActivity ? BPrivate::find_looper(caller) : nullptr;
+	std::shared_ptr<BPrivate::LooperState> serving = waiter->holdsActivity
+		? BPrivate::find_looper(caller)
+		: nullptr;
 	if (serving != nullptr)
 		serving->dispatching.End();
 	waiter->ended.wait(guard, [&waiter] { return waiter->done; });

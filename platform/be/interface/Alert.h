@@ -14,10 +14,7 @@ enum alert_type {
 	B_STOP_ALERT = 4
 };
 
-enum button_spacing {
-	B_EVEN_SPACING = 0,
-	B_OFFSET_SPACING = 1
-};
+enum button_spacing { B_EVEN_SPACING = 0, B_OFFSET_SPACING = 1 };
 
 // A small modal window with an icon for its type at the left, the text wrapped to its width,
 // and up to three buttons at the bottom right; the last is the default button, which Enter

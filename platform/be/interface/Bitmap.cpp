@@ -19,15 +19,11 @@ int32 bytes_per_pixel(color_space space)
 {
 	switch (space) {
 		case B_RGB32:
-		case B_RGBA32:
-			return 4;
-		case B_RGB24:
-			return 3;
+		case B_RGBA32: return 4;
+		case B_RGB24: return 3;
 		case B_CMAP8:
-		case B_GRAY8:
-			return 1;
-		default:
-			return 0;
+		case B_GRAY8: return 1;
+		default: return 0;
 	}
 }
 
@@ -44,8 +40,9 @@ void write_space_pixel(color_space space, uint8* row, int32 x, uint32 argb)
 		case B_RGB32:
 		case B_RGBA32: {
 			// A transparent pixel becomes the magic colour, which is how B_RGB32 marks it.
-			uint32 p = alpha == 0 ? kTransparentMagic
-				: space == B_RGB32 ? (argb | 0xff000000) : argb;
+			uint32 p = alpha == 0  ? kTransparentMagic
+				: space == B_RGB32 ? (argb | 0xff000000)
+								   : argb;
 			uint8* d = row + x * 4;
 			d[0] = (uint8)p;
 			d[1] = (uint8)(p >> 8);
@@ -55,13 +52,10 @@ void write_space_pixel(color_space space, uint8* row, int32 x, uint32 argb)
 		}
 		case B_CMAP8:
 			row[x] = alpha == 0 ? B_TRANSPARENT_MAGIC_CMAP8
-				: index_for_color(PixelBuffer::Unpack(argb));
+								: index_for_color(PixelBuffer::Unpack(argb));
 			break;
-		case B_GRAY8:
-			row[x] = gray_of(argb);
-			break;
-		default:
-			break;
+		case B_GRAY8: row[x] = gray_of(argb); break;
+		default: break;
 	}
 }
 
@@ -88,10 +82,8 @@ uint32 BPrivate::read_space_pixel(color_space space, const uint8* row, int32 x)
 				return kTransparentMagic;
 			return 0xff000000 | PixelBuffer::Pack(BPrivate::system_palette()[index]);
 		}
-		case B_GRAY8:
-			return 0xff000000 | ((uint32)row[x] * 0x010101);
-		default:
-			return 0;
+		case B_GRAY8: return 0xff000000 | ((uint32)row[x] * 0x010101);
+		default: return 0;
 	}
 }
 
@@ -106,8 +98,8 @@ int32 BBitmap::BytesPerRowFor(color_space space, int32 width)
 BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
 	: fSpace(space)
 {
-	if (!bounds.IsValid() || (space != B_RGB32 && space != B_RGBA32 && space != B_CMAP8
-			&& space != B_GRAY8)) {
+	if (!bounds.IsValid()
+		|| (space != B_RGB32 && space != B_RGBA32 && space != B_CMAP8 && space != B_GRAY8)) {
 		fInitStatus = B_BAD_VALUE;
 		return;
 	}
@@ -129,7 +121,10 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
 	fInitStatus = B_OK;
 }
 
-BBitmap::~BBitmap() { delete[] fBits; }
+BBitmap::~BBitmap()
+{
+	delete[] fBits;
+}
 
 void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space space)
 {

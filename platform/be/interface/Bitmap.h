@@ -7,7 +7,8 @@
 // needsContiguous are accepted for source compatibility and change nothing.
 class B_EXPORT BBitmap {
 public:
-	BBitmap(BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
+	BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
+		bool needsContiguous = false);
 	virtual ~BBitmap();
 
 	BBitmap(const BBitmap&) = delete;

@@ -10,14 +10,10 @@
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags)
-{
-}
+	: BControl(frame, name, label, message, resizingMode, flags)
+{}
 
-BButton::~BButton()
-{
-}
+BButton::~BButton() {}
 
 void BButton::AttachedToWindow()
 {
@@ -43,8 +39,8 @@ void BButton::Draw(BRect)
 	GetFontHeight(&fh);
 	const char* label = Label() != NULL ? Label() : "";
 	float x = std::floor(bounds.left + (bounds.Width() + 1 - StringWidth(label)) / 2);
-	float y = std::floor(bounds.top + (bounds.Height() + 1 - (fh.ascent + fh.descent)) / 2
-		+ fh.ascent);
+	float y = std::floor(
+		bounds.top + (bounds.Height() + 1 - (fh.ascent + fh.descent)) / 2 + fh.ascent);
 	if (IsFocus() && IsEnabled())
 		BPrivate::draw_focus_ring(this, face.InsetByCopy(1, 1));
 	SetHighColor(BPrivate::label_color(IsEnabled()));

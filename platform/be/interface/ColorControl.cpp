@@ -24,12 +24,10 @@ const char* const kLabels[3] = {"Red", "Green", "Blue"};
 class ComponentField : public BTextControl {
 public:
 	ComponentField(const char* label, std::function<void()> commit)
-		:
-		// "0", as the control's value starts.
-		BTextControl(BRect(0, 0, 0, 0), label, label, "0", NULL),
-		fCommit(std::move(commit))
-	{
-	}
+		:  // "0", as the control's value starts.
+		  BTextControl(BRect(0, 0, 0, 0), label, label, "0", NULL),
+		  fCommit(std::move(commit))
+	{}
 
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
@@ -81,11 +79,10 @@ rgb_color ramp_color(int32 ramp, uint8 level)
 
 BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float cellSize,
 	const char* name, BMessage* message, bool)
-	:
-	BControl(BRect(leftTop, leftTop), name, NULL, message, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	: BControl(BRect(leftTop, leftTop), name, NULL, message, B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		B_WILL_DRAW),
-	fLayout(layout),
-	fCellSize(std::max(cellSize, 1.0f))
+	  fLayout(layout),
+	  fCellSize(std::max(cellSize, 1.0f))
 {
 	float divider = 0;
 	for (int32 ramp = 0; ramp < 3; ramp++) {
@@ -102,9 +99,7 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
 	ResizeToPreferred();
 }
 
-BColorControl::~BColorControl()
-{
-}
+BColorControl::~BColorControl() {}
 
 int32 BColorControl::Columns() const
 {
@@ -150,8 +145,8 @@ void BColorControl::Draw(BRect)
 		BRect band = RampRect(ramp);
 		for (int32 c = 0; c < columns; c++) {
 			SetHighColor(ramp_color(ramp, (uint8)(c * 255 / (columns - 1))));
-			FillRect(BRect(area.left + c * fCellSize, band.top,
-				area.left + (c + 1) * fCellSize - 1, band.bottom));
+			FillRect(BRect(area.left + c * fCellSize, band.top, area.left + (c + 1) * fCellSize - 1,
+				band.bottom));
 		}
 		// The mark: a white line between two black ones, visible on any part of the ramp.
 		uint8 level = (uint8)(value >> shift_of(ramp));

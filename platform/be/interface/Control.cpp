@@ -5,15 +5,13 @@
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	BInvoker(message, NULL),
-	fLabel(label != NULL ? label : ""),
-	fHasLabel(label != NULL),
-	fValue(B_CONTROL_OFF),
-	fEnabled(true)
-{
-}
+	: BView(frame, name, resizingMode, flags),
+	  BInvoker(message, NULL),
+	  fLabel(label != NULL ? label : ""),
+	  fHasLabel(label != NULL),
+	  fValue(B_CONTROL_OFF),
+	  fEnabled(true)
+{}
 
 BControl::~BControl() = default;
 

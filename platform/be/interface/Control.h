@@ -4,10 +4,7 @@
 
 #include <string>
 
-enum {
-	B_CONTROL_OFF = 0,
-	B_CONTROL_ON = 1
-};
+enum { B_CONTROL_OFF = 0, B_CONTROL_ON = 1 };
 
 // A view with a label, a value and a model message sent to its target when invoked.
 class B_EXPORT BControl : public BView, public BInvoker {

@@ -23,11 +23,18 @@ const BFont* be_plain_font = &sPlainFont;
 const BFont* be_bold_font = &sBoldFont;
 const BFont* be_fixed_font = &sFixedFont;
 
-BFont::BFont() : BFont(*be_plain_font) {}
+BFont::BFont()
+	: BFont(*be_plain_font)
+{}
 
-BFont::BFont(const BFont& font) { *this = font; }
+BFont::BFont(const BFont& font)
+{
+	*this = font;
+}
 
-BFont::BFont(const BFont* font) : BFont(font != nullptr ? *font : *be_plain_font) {}
+BFont::BFont(const BFont* font)
+	: BFont(font != nullptr ? *font : *be_plain_font)
+{}
 
 BFont& BFont::operator=(const BFont& font)
 {
@@ -109,6 +116,6 @@ void BFont::GetHeight(font_height* height) const
 
 void BFont::PrintToStream() const
 {
-	std::printf("BFont(family: \"%s\", style: \"%s\", size: %.1f, spacing: %u)\n", fFamily,
-		fStyle, fSize, fSpacing);
+	std::printf("BFont(family: \"%s\", style: \"%s\", size: %.1f, spacing: %u)\n", fFamily, fStyle,
+		fSize, fSpacing);
 }

@@ -8,12 +8,7 @@
 typedef char font_family[B_FONT_FAMILY_LENGTH + 1];
 typedef char font_style[B_FONT_STYLE_LENGTH + 1];
 
-enum {
-	B_CHAR_SPACING = 0,
-	B_STRING_SPACING = 1,
-	B_BITMAP_SPACING = 2,
-	B_FIXED_SPACING = 3
-};
+enum { B_CHAR_SPACING = 0, B_STRING_SPACING = 1, B_BITMAP_SPACING = 2, B_FIXED_SPACING = 3 };
 
 // Which properties BView::SetFont takes from the font given.
 enum {

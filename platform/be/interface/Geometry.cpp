@@ -17,15 +17,24 @@ void BPoint::ConstrainTo(BRect r)
 	y = std::clamp(y, r.top, std::max(r.top, r.bottom));
 }
 
-void BPoint::PrintToStream() const { std::printf("BPoint(x:%.0f, y:%.0f)\n", x, y); }
+void BPoint::PrintToStream() const
+{
+	std::printf("BPoint(x:%.0f, y:%.0f)\n", x, y);
+}
 
 void BRect::PrintToStream() const
 {
 	std::printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", left, top, right, bottom);
 }
 
-int32 BRect::IntegerWidth() const { return (int32)std::ceil(right - left); }
-int32 BRect::IntegerHeight() const { return (int32)std::ceil(bottom - top); }
+int32 BRect::IntegerWidth() const
+{
+	return (int32)std::ceil(right - left);
+}
+int32 BRect::IntegerHeight() const
+{
+	return (int32)std::ceil(bottom - top);
+}
 
 bool BRect::Intersects(BRect r) const
 {
@@ -37,26 +46,46 @@ bool BRect::Intersects(BRect r) const
 
 BRect& BRect::InsetBy(float dx, float dy)
 {
-	left += dx; right -= dx; top += dy; bottom -= dy;
+	left += dx;
+	right -= dx;
+	top += dy;
+	bottom -= dy;
 	return *this;
 }
 
 BRect& BRect::OffsetBy(float dx, float dy)
 {
-	left += dx; right += dx; top += dy; bottom += dy;
+	left += dx;
+	right += dx;
+	top += dy;
+	bottom += dy;
 	return *this;
 }
 
 BRect& BRect::OffsetTo(float x, float y)
 {
-	right = x + (right - left); bottom = y + (bottom - top);
-	left = x; top = y;
+	right = x + (right - left);
+	bottom = y + (bottom - top);
+	left = x;
+	top = y;
 	return *this;
 }
 
-BRect BRect::InsetByCopy(float dx, float dy) const { BRect r = *this; return r.InsetBy(dx, dy); }
-BRect BRect::OffsetByCopy(float dx, float dy) const { BRect r = *this; return r.OffsetBy(dx, dy); }
-BRect BRect::OffsetToCopy(float x, float y) const { BRect r = *this; return r.OffsetTo(x, y); }
+BRect BRect::InsetByCopy(float dx, float dy) const
+{
+	BRect r = *this;
+	return r.InsetBy(dx, dy);
+}
+BRect BRect::OffsetByCopy(float dx, float dy) const
+{
+	BRect r = *this;
+	return r.OffsetBy(dx, dy);
+}
+BRect BRect::OffsetToCopy(float x, float y) const
+{
+	BRect r = *this;
+	return r.OffsetTo(x, y);
+}
 
 BRect BRect::operator&(BRect r) const
 {

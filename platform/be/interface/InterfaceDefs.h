@@ -70,28 +70,13 @@ enum {
 	B_TERTIARY_MOUSE_BUTTON = 0x04
 };
 
-enum alignment {
-	B_ALIGN_LEFT = 0,
-	B_ALIGN_RIGHT = 1,
-	B_ALIGN_CENTER = 2
-};
+enum alignment { B_ALIGN_LEFT = 0, B_ALIGN_RIGHT = 1, B_ALIGN_CENTER = 2 };
 
-enum vertical_alignment {
-	B_ALIGN_TOP = 0x10,
-	B_ALIGN_MIDDLE = 0x20,
-	B_ALIGN_BOTTOM = 0x30
-};
+enum vertical_alignment { B_ALIGN_TOP = 0x10, B_ALIGN_MIDDLE = 0x20, B_ALIGN_BOTTOM = 0x30 };
 
-enum orientation {
-	B_HORIZONTAL = 0,
-	B_VERTICAL = 1
-};
+enum orientation { B_HORIZONTAL = 0, B_VERTICAL = 1 };
 
-enum border_style {
-	B_PLAIN_BORDER = 0,
-	B_FANCY_BORDER = 1,
-	B_NO_BORDER = 2
-};
+enum border_style { B_PLAIN_BORDER = 0, B_FANCY_BORDER = 1, B_NO_BORDER = 2 };
 
 enum button_width {
 	B_WIDTH_AS_USUAL = 0,

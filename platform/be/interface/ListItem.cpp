@@ -16,14 +16,10 @@ constexpr float kOutlineIndent = 10;
 }  // namespace
 
 BListItem::BListItem(uint32 outlineLevel)
-	:
-	fLevel(outlineLevel)
-{
-}
+	: fLevel(outlineLevel)
+{}
 
-BListItem::~BListItem()
-{
-}
+BListItem::~BListItem() {}
 
 float BListItem::Height() const
 {
@@ -84,15 +80,11 @@ void BListItem::Update(BView* owner, const BFont* font)
 }
 
 BStringItem::BStringItem(const char* text, uint32 outlineLevel)
-	:
-	BListItem(outlineLevel),
-	fText(text != NULL ? text : "")
-{
-}
+	: BListItem(outlineLevel),
+	  fText(text != NULL ? text : "")
+{}
 
-BStringItem::~BStringItem()
-{
-}
+BStringItem::~BStringItem() {}
 
 void BStringItem::DrawItem(BView* owner, BRect frame, bool complete)
 {

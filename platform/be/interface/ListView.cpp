@@ -11,18 +11,15 @@
 
 BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 resizingMode,
 	uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	fType(type)
+	: BView(frame, name, resizingMode, flags),
+	  fType(type)
 {
 	rgb_color document = ui_color(B_DOCUMENT_BACKGROUND_COLOR);
 	SetViewColor(document);
 	SetLowColor(document);
 }
 
-BListView::~BListView()
-{
-}
+BListView::~BListView() {}
 
 void BListView::AttachedToWindow()
 {
@@ -91,21 +88,15 @@ void BListView::KeyDown(const char* bytes, int32 numBytes)
 		case B_DOWN_ARROW:
 			SelectFromKeyboard(fLast < 0 ? 0 : std::min(fLast + 1, count - 1), extend);
 			break;
-		case B_HOME:
-			SelectFromKeyboard(0, extend);
-			break;
-		case B_END:
-			SelectFromKeyboard(count - 1, extend);
-			break;
+		case B_HOME: SelectFromKeyboard(0, extend); break;
+		case B_END: SelectFromKeyboard(count - 1, extend); break;
 		case B_ENTER:
 			if (CurrentSelection(0) >= 0)
 				Invoke();
 			else
 				BView::KeyDown(bytes, numBytes);
 			break;
-		default:
-			BView::KeyDown(bytes, numBytes);
-			break;
+		default: BView::KeyDown(bytes, numBytes); break;
 	}
 }
 
@@ -407,9 +398,7 @@ int32 BListView::CurrentSelection(int32 i) const
 	return -1;
 }
 
-void BListView::SelectionChanged()
-{
-}
+void BListView::SelectionChanged() {}
 
 void BListView::ScrollToSelection()
 {

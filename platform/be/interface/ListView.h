@@ -7,10 +7,7 @@
 #include <memory>
 #include <vector>
 
-enum list_view_type {
-	B_SINGLE_SELECTION_LIST = 0,
-	B_MULTIPLE_SELECTION_LIST = 1
-};
+enum list_view_type { B_SINGLE_SELECTION_LIST = 0, B_MULTIPLE_SELECTION_LIST = 1 };
 
 // A vertical list of items, drawn one under the other.
 //
@@ -105,5 +102,5 @@ private:
 	list_view_type fType;
 	std::unique_ptr<BMessage> fSelectionMessage;
 	int32 fAnchor = -1;  // where a Shift range starts
-	int32 fLast = -1;    // the item last clicked or moved to
+	int32 fLast = -1;  // the item last clicked or moved to
 };

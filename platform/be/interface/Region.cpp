@@ -9,7 +9,10 @@ namespace {
 
 constexpr clipping_rect kEmptyFrame = {0, 0, -1, -1};
 
-bool is_valid(const clipping_rect& r) { return r.left <= r.right && r.top <= r.bottom; }
+bool is_valid(const clipping_rect& r)
+{
+	return r.left <= r.right && r.top <= r.bottom;
+}
 
 // Far beyond any screen, and far enough from INT32_MAX that right + 1 never overflows.
 constexpr float kLimit = 1 << 29;
@@ -85,10 +88,20 @@ bool contains(const clipping_rect& outer, const clipping_rect& inner)
 
 }  // namespace
 
-BRegion::BRegion() : fFrame(kEmptyFrame) {}
+BRegion::BRegion()
+	: fFrame(kEmptyFrame)
+{}
 BRegion::BRegion(const BRegion& other) = default;
-BRegion::BRegion(BRect rect) : fFrame(kEmptyFrame) { Set(rect); }
-BRegion::BRegion(clipping_rect rect) : fFrame(kEmptyFrame) { Set(rect); }
+BRegion::BRegion(BRect rect)
+	: fFrame(kEmptyFrame)
+{
+	Set(rect);
+}
+BRegion::BRegion(clipping_rect rect)
+	: fFrame(kEmptyFrame)
+{
+	Set(rect);
+}
 BRegion::~BRegion() = default;
 
 BRegion& BRegion::operator=(const BRegion& other) = default;
@@ -102,7 +115,10 @@ bool BRegion::operator==(const BRegion& other) const
 		});
 }
 
-void BRegion::Set(BRect rect) { Set(to_clipping(rect)); }
+void BRegion::Set(BRect rect)
+{
+	Set(to_clipping(rect));
+}
 
 void BRegion::Set(clipping_rect rect)
 {
@@ -118,8 +134,14 @@ void BRegion::MakeEmpty()
 	fFrame = kEmptyFrame;
 }
 
-void BRegion::Include(BRect rect) { Include(to_clipping(rect)); }
-void BRegion::Exclude(BRect rect) { Exclude(to_clipping(rect)); }
+void BRegion::Include(BRect rect)
+{
+	Include(to_clipping(rect));
+}
+void BRegion::Exclude(BRect rect)
+{
+	Exclude(to_clipping(rect));
+}
 
 void BRegion::Include(clipping_rect rect)
 {
@@ -236,7 +258,8 @@ void BRegion::Combine(const std::vector<clipping_rect>& other, Op op)
 				ib++;
 			}
 			bool in = op == Op::Union ? (inA || inB)
-				: op == Op::Intersect ? (inA && inB) : (inA && !inB);
+				: op == Op::Intersect ? (inA && inB)
+									  : (inA && !inB);
 			if (in != inResult) {
 				if (in)
 					start = x;
@@ -248,8 +271,7 @@ void BRegion::Combine(const std::vector<clipping_rect>& other, Op op)
 		if (spans.empty())
 			continue;
 
-		bool sameAsAbove = previousCount == spans.size()
-			&& result[previousFirst].bottom == top - 1;
+		bool sameAsAbove = previousCount == spans.size() && result[previousFirst].bottom == top - 1;
 		for (size_t i = 0; sameAsAbove && i < spans.size(); i++) {
 			sameAsAbove = result[previousFirst + i].left == spans[i].left
 				&& result[previousFirst + i].right == spans[i].right;
@@ -291,9 +313,15 @@ bool BRegion::Contains(BPoint point) const
 	return false;
 }
 
-bool BRegion::Contains(int32 x, int32 y) const { return Contains(BPoint(x, y)); }
+bool BRegion::Contains(int32 x, int32 y) const
+{
+	return Contains(BPoint(x, y));
+}
 
-bool BRegion::Intersects(BRect rect) const { return Intersects(to_clipping(rect)); }
+bool BRegion::Intersects(BRect rect) const
+{
+	return Intersects(to_clipping(rect));
+}
 
 bool BRegion::Intersects(clipping_rect rect) const
 {
@@ -313,9 +341,15 @@ BRect BRegion::Frame() const
 	return BRect(fFrame.left, fFrame.top, fFrame.right, fFrame.bottom);
 }
 
-clipping_rect BRegion::FrameInt() const { return fFrame; }
+clipping_rect BRegion::FrameInt() const
+{
+	return fFrame;
+}
 
-int32 BRegion::CountRects() const { return (int32)fRects.size(); }
+int32 BRegion::CountRects() const
+{
+	return (int32)fRects.size();
+}
 
 BRect BRegion::RectAt(int32 index) const
 {
@@ -343,8 +377,8 @@ void BRegion::OffsetBy(int32 dx, int32 dy)
 
 void BRegion::PrintToStream() const
 {
-	std::printf("BRegion(frame: %d, %d, %d, %d; %d rects)\n", fFrame.left, fFrame.top,
-		fFrame.right, fFrame.bottom, CountRects());
+	std::printf("BRegion(frame: %d, %d, %d, %d; %d rects)\n", fFrame.left, fFrame.top, fFrame.right,
+		fFrame.bottom, CountRects());
 	for (const clipping_rect& r : fRects)
 		std::printf("  (%d, %d, %d, %d)\n", r.left, r.top, r.right, r.bottom);
 }

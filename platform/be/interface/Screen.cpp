@@ -5,9 +5,8 @@
 const screen_id B_MAIN_SCREEN_ID = {0};
 
 BScreen::BScreen(screen_id id)
-	:
-	fValid(false),
-	fDesktopColor(make_color(0, 0, 0))
+	: fValid(false),
+	  fDesktopColor(make_color(0, 0, 0))
 {
 	std::shared_ptr<BPrivate::ServerLink> server = BPrivate::ServerLink::Current();
 	if (server && id.id == B_MAIN_SCREEN_ID.id) {
@@ -18,10 +17,8 @@ BScreen::BScreen(screen_id id)
 }
 
 BScreen::BScreen(BWindow*)
-	:
-	BScreen(B_MAIN_SCREEN_ID)
-{
-}
+	: BScreen(B_MAIN_SCREEN_ID)
+{}
 
 BScreen::~BScreen() = default;
 

@@ -13,22 +13,18 @@ constexpr float kMinThumb = 14;
 
 BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
 	orientation direction)
-	:
-	BView(frame, name,
+	: BView(frame, name,
 		direction == B_VERTICAL ? B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM
 								: B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
 		B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE),
-	fTarget(target),
-	fOrientation(direction),
-	fMin(min),
-	fMax(std::max(min, max)),
-	fValue(min)
-{
-}
+	  fTarget(target),
+	  fOrientation(direction),
+	  fMin(min),
+	  fMax(std::max(min, max)),
+	  fValue(min)
+{}
 
-BScrollBar::~BScrollBar()
-{
-}
+BScrollBar::~BScrollBar() {}
 
 void BScrollBar::AttachedToWindow()
 {
@@ -148,23 +144,12 @@ void BScrollBar::MouseDown(BPoint where)
 {
 	fTracking = PartAt(where);
 	switch (fTracking) {
-		case Part::DECREMENT:
-			SetValue(fValue - fSmallStep);
-			break;
-		case Part::INCREMENT:
-			SetValue(fValue + fSmallStep);
-			break;
-		case Part::PAGE_UP:
-			SetValue(fValue - fLargeStep);
-			break;
-		case Part::PAGE_DOWN:
-			SetValue(fValue + fLargeStep);
-			break;
-		case Part::THUMB:
-			fGrabOffset = Along(where) - Along(ThumbRect().LeftTop());
-			break;
-		case Part::NONE:
-			return;
+		case Part::DECREMENT: SetValue(fValue - fSmallStep); break;
+		case Part::INCREMENT: SetValue(fValue + fSmallStep); break;
+		case Part::PAGE_UP: SetValue(fValue - fLargeStep); break;
+		case Part::PAGE_DOWN: SetValue(fValue + fLargeStep); break;
+		case Part::THUMB: fGrabOffset = Along(where) - Along(ThumbRect().LeftTop()); break;
+		case Part::NONE: return;
 	}
 	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
 	Invalidate();

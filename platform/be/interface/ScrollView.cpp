@@ -4,11 +4,10 @@
 
 BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, uint32 flags,
 	bool horizontal, bool vertical, border_style border)
-	:
-	BView(FrameFor(target, horizontal, vertical, border), name, resizingMode,
+	: BView(FrameFor(target, horizontal, vertical, border), name, resizingMode,
 		flags | B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE),
-	fTarget(target),
-	fBorder(border)
+	  fTarget(target),
+	  fBorder(border)
 {
 	float inset = BorderWidth(border);
 	target->MoveTo(inset, inset);
@@ -17,30 +16,26 @@ BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, u
 	BRect inner = target->Frame();
 	if (vertical) {
 		fVertical = new BScrollBar(BRect(inner.right + 1, inner.top,
-			inner.right + 1 + B_V_SCROLL_BAR_WIDTH, inner.bottom), "_VSB_", target, 0, 0,
-			B_VERTICAL);
+									   inner.right + 1 + B_V_SCROLL_BAR_WIDTH, inner.bottom),
+			"_VSB_", target, 0, 0, B_VERTICAL);
 		AddChild(fVertical);
 	}
 	if (horizontal) {
 		fHorizontal = new BScrollBar(BRect(inner.left, inner.bottom + 1, inner.right,
-			inner.bottom + 1 + B_H_SCROLL_BAR_HEIGHT), "_HSB_", target, 0, 0, B_HORIZONTAL);
+										 inner.bottom + 1 + B_H_SCROLL_BAR_HEIGHT),
+			"_HSB_", target, 0, 0, B_HORIZONTAL);
 		AddChild(fHorizontal);
 	}
 }
 
-BScrollView::~BScrollView()
-{
-}
+BScrollView::~BScrollView() {}
 
 float BScrollView::BorderWidth(border_style border)
 {
 	switch (border) {
-		case B_FANCY_BORDER:
-			return 2;
-		case B_PLAIN_BORDER:
-			return 1;
-		case B_NO_BORDER:
-			break;
+		case B_FANCY_BORDER: return 2;
+		case B_PLAIN_BORDER: return 1;
+		case B_NO_BORDER: break;
 	}
 	return 0;
 }
@@ -66,9 +61,7 @@ void BScrollView::Draw(BRect)
 {
 	BRect bounds = Bounds();
 	switch (fBorder) {
-		case B_FANCY_BORDER:
-			BPrivate::draw_sunken_frame(this, bounds, fHighlighted);
-			break;
+		case B_FANCY_BORDER: BPrivate::draw_sunken_frame(this, bounds, fHighlighted); break;
 		case B_PLAIN_BORDER:
 			if (fHighlighted) {
 				BPrivate::draw_focus_ring(this, bounds);
@@ -77,8 +70,7 @@ void BScrollView::Draw(BRect)
 				StrokeRect(bounds);
 			}
 			break;
-		case B_NO_BORDER:
-			break;
+		case B_NO_BORDER: break;
 	}
 }
 

@@ -8,9 +8,9 @@
 // view when that is resized. The bars start with an empty range: the target sets them.
 class B_EXPORT BScrollView : public BView {
 public:
-	BScrollView(const char* name, BView* target,
-		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = 0,
-		bool horizontal = false, bool vertical = false, border_style border = B_FANCY_BORDER);
+	BScrollView(const char* name, BView* target, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		uint32 flags = 0, bool horizontal = false, bool vertical = false,
+		border_style border = B_FANCY_BORDER);
 	virtual ~BScrollView();
 
 	virtual void AttachedToWindow();

@@ -4,20 +4,15 @@
 
 BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
 	uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	fText(text != NULL ? text : "")
-{
-}
+	: BView(frame, name, resizingMode, flags),
+	  fText(text != NULL ? text : "")
+{}
 
-BStringView::~BStringView()
-{
-}
+BStringView::~BStringView() {}
 
 void BStringView::AttachedToWindow()
 {
-	rgb_color color
-		= Parent() != NULL ? Parent()->ViewColor() : ui_color(B_PANEL_BACKGROUND_COLOR);
+	rgb_color color = Parent() != NULL ? Parent()->ViewColor() : ui_color(B_PANEL_BACKGROUND_COLOR);
 	SetViewColor(color);
 	SetLowColor(color);
 }

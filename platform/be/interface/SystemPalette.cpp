@@ -46,7 +46,8 @@ constexpr uint32 kPalette[256] = {
 struct Palette {
 	std::array<rgb_color, 256> colors;
 
-	constexpr Palette() : colors()
+	constexpr Palette()
+		: colors()
 	{
 		for (int32 i = 0; i < 256; i++) {
 			colors[i] = rgb_color{(uint8)(kPalette[i] >> 16), (uint8)(kPalette[i] >> 8),
@@ -59,7 +60,10 @@ constexpr Palette kSystemPalette;
 
 }  // namespace
 
-const rgb_color* system_palette() { return kSystemPalette.colors.data(); }
+const rgb_color* system_palette()
+{
+	return kSystemPalette.colors.data();
+}
 
 uint8 index_for_color(rgb_color color)
 {

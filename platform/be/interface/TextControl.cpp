@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr float kLabelGap = 6;     // between the label and the field
-constexpr float kTextInset = 4;    // frame and padding between the field's edge and its text
+constexpr float kLabelGap = 6;  // between the label and the field
+constexpr float kTextInset = 4;  // frame and padding between the field's edge and its text
 constexpr float kMinFieldWidth = 40;
 constexpr const char* kClipboardText = "text/plain";
 
@@ -58,17 +58,14 @@ std::string one_line(const char* bytes, ssize_t length)
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
 	BMessage* message, uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags),
-	fText(text != NULL ? text : "")
+	: BControl(frame, name, label, message, resizingMode, flags),
+	  fText(text != NULL ? text : "")
 {
 	fCaret = fAnchor = (int32)fText.size();
 	fDivider = label != NULL && label[0] != '\0' ? std::ceil(StringWidth(label)) + kLabelGap : 0;
 }
 
-BTextControl::~BTextControl()
-{
-}
+BTextControl::~BTextControl() {}
 
 BRect BTextControl::FieldFrame() const
 {
@@ -86,8 +83,8 @@ float BTextControl::Baseline() const
 	BRect bounds = Bounds();
 	font_height fh;
 	GetFontHeight(&fh);
-	return std::floor(bounds.top + (bounds.Height() + 1 - (fh.ascent + fh.descent)) / 2
-		+ fh.ascent);
+	return std::floor(
+		bounds.top + (bounds.Height() + 1 - (fh.ascent + fh.descent)) / 2 + fh.ascent);
 }
 
 const std::vector<float>& BTextControl::Edges()
@@ -145,7 +142,7 @@ void BTextControl::Draw(BRect)
 
 	BRect inside = BPrivate::draw_sunken_frame(this, FieldFrame(), focused);
 	SetHighColor(enabled ? ui_color(B_DOCUMENT_BACKGROUND_COLOR)
-		: tint_color(BPrivate::panel_color(), B_LIGHTEN_1_TINT));
+						 : tint_color(BPrivate::panel_color(), B_LIGHTEN_1_TINT));
 	FillRect(inside);
 
 	BRect text = TextRect();
@@ -221,21 +218,11 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 	bool extend = (mods & B_SHIFT_KEY) != 0;
 	if (mods & B_COMMAND_KEY) {
 		switch (numBytes == 1 ? tolower((uint8)bytes[0]) : 0) {
-			case 'a':
-				SelectAll();
-				break;
-			case 'x':
-				Cut(be_clipboard);
-				break;
-			case 'c':
-				Copy(be_clipboard);
-				break;
-			case 'v':
-				Paste(be_clipboard);
-				break;
-			default:
-				BView::KeyDown(bytes, numBytes);
-				break;
+			case 'a': SelectAll(); break;
+			case 'x': Cut(be_clipboard); break;
+			case 'c': Copy(be_clipboard); break;
+			case 'v': Paste(be_clipboard); break;
+			default: BView::KeyDown(bytes, numBytes); break;
 		}
 		return;
 	}
@@ -263,24 +250,12 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 			else
 				SetCaret(BPrivate::utf8_next(fText, fCaret), extend);
 			break;
-		case B_HOME:
-			SetCaret(0, extend);
-			break;
-		case B_END:
-			SetCaret((int32)fText.size(), extend);
-			break;
-		case B_BACKSPACE:
-			EraseSelectionOr(BPrivate::utf8_previous(fText, fCaret), fCaret);
-			break;
-		case B_DELETE:
-			EraseSelectionOr(fCaret, BPrivate::utf8_next(fText, fCaret));
-			break;
-		case B_ENTER:
-			Invoke();
-			break;
-		default:
-			BView::KeyDown(bytes, numBytes);
-			break;
+		case B_HOME: SetCaret(0, extend); break;
+		case B_END: SetCaret((int32)fText.size(), extend); break;
+		case B_BACKSPACE: EraseSelectionOr(BPrivate::utf8_previous(fText, fCaret), fCaret); break;
+		case B_DELETE: EraseSelectionOr(fCaret, BPrivate::utf8_next(fText, fCaret)); break;
+		case B_ENTER: Invoke(); break;
+		default: BView::KeyDown(bytes, numBytes); break;
 	}
 }
 

@@ -12,17 +12,15 @@
 using BPrivate::Painter;
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	:
-	BHandler(name),
-	fFrame(frame),
-	fResizingMode(resizingMode),
-	fFlags(flags),
-	fHighColor(make_color(0, 0, 0)),
-	fLowColor(make_color(255, 255, 255)),
-	fViewColor(make_color(255, 255, 255)),
-	fFont(be_plain_font)
-{
-}
+	: BHandler(name),
+	  fFrame(frame),
+	  fResizingMode(resizingMode),
+	  fFlags(flags),
+	  fHighColor(make_color(0, 0, 0)),
+	  fLowColor(make_color(255, 255, 255)),
+	  fViewColor(make_color(255, 255, 255)),
+	  fFont(be_plain_font)
+{}
 
 BView::~BView()
 {
@@ -184,9 +182,18 @@ BView* BView::ChildAt(int32 index) const
 	return index < 0 || child == NULL ? child : NULL;
 }
 
-BView* BView::NextSibling() const { return fNextSibling; }
-BView* BView::PreviousSibling() const { return fPreviousSibling; }
-BWindow* BView::Window() const { return fWindow; }
+BView* BView::NextSibling() const
+{
+	return fNextSibling;
+}
+BView* BView::PreviousSibling() const
+{
+	return fPreviousSibling;
+}
+BWindow* BView::Window() const
+{
+	return fWindow;
+}
 
 BView* BView::Parent() const
 {
@@ -211,7 +218,10 @@ BView* BView::FindView(const char* name) const
 
 // Geometry.
 
-BRect BView::Frame() const { return fFrame; }
+BRect BView::Frame() const
+{
+	return fFrame;
+}
 
 BRect BView::Bounds() const
 {
@@ -411,10 +421,22 @@ BRect BView::ConvertFromParent(BRect rect) const
 	return rect;
 }
 
-uint32 BView::Flags() const { return fFlags; }
-void BView::SetFlags(uint32 flags) { fFlags = flags; }
-uint32 BView::ResizingMode() const { return fResizingMode; }
-void BView::SetResizingMode(uint32 mode) { fResizingMode = mode; }
+uint32 BView::Flags() const
+{
+	return fFlags;
+}
+void BView::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+}
+uint32 BView::ResizingMode() const
+{
+	return fResizingMode;
+}
+void BView::SetResizingMode(uint32 mode)
+{
+	fResizingMode = mode;
+}
 
 bool BView::IsHidden() const
 {
@@ -463,12 +485,30 @@ void BView::ResizeToPreferred()
 
 // Colours and drawing state.
 
-void BView::SetHighColor(rgb_color color) { fHighColor = color; }
-void BView::SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a) { fHighColor = make_color(r, g, b, a); }
-rgb_color BView::HighColor() const { return fHighColor; }
-void BView::SetLowColor(rgb_color color) { fLowColor = color; }
-void BView::SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a) { fLowColor = make_color(r, g, b, a); }
-rgb_color BView::LowColor() const { return fLowColor; }
+void BView::SetHighColor(rgb_color color)
+{
+	fHighColor = color;
+}
+void BView::SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	fHighColor = make_color(r, g, b, a);
+}
+rgb_color BView::HighColor() const
+{
+	return fHighColor;
+}
+void BView::SetLowColor(rgb_color color)
+{
+	fLowColor = color;
+}
+void BView::SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	fLowColor = make_color(r, g, b, a);
+}
+rgb_color BView::LowColor() const
+{
+	return fLowColor;
+}
 
 void BView::SetViewColor(rgb_color color)
 {
@@ -484,15 +524,42 @@ void BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a)
 	SetViewColor(make_color(r, g, b, a));
 }
 
-rgb_color BView::ViewColor() const { return fViewColor; }
-void BView::SetDrawingMode(drawing_mode mode) { fDrawingMode = mode; }
-drawing_mode BView::DrawingMode() const { return fDrawingMode; }
-void BView::SetPenSize(float size) { fPenSize = size; }
-float BView::PenSize() const { return fPenSize; }
-void BView::MovePenTo(BPoint where) { fPenLocation = where; }
-void BView::MovePenTo(float x, float y) { fPenLocation = BPoint(x, y); }
-void BView::MovePenBy(float dx, float dy) { fPenLocation += BPoint(dx, dy); }
-BPoint BView::PenLocation() const { return fPenLocation; }
+rgb_color BView::ViewColor() const
+{
+	return fViewColor;
+}
+void BView::SetDrawingMode(drawing_mode mode)
+{
+	fDrawingMode = mode;
+}
+drawing_mode BView::DrawingMode() const
+{
+	return fDrawingMode;
+}
+void BView::SetPenSize(float size)
+{
+	fPenSize = size;
+}
+float BView::PenSize() const
+{
+	return fPenSize;
+}
+void BView::MovePenTo(BPoint where)
+{
+	fPenLocation = where;
+}
+void BView::MovePenTo(float x, float y)
+{
+	fPenLocation = BPoint(x, y);
+}
+void BView::MovePenBy(float dx, float dy)
+{
+	fPenLocation += BPoint(dx, dy);
+}
+BPoint BView::PenLocation() const
+{
+	return fPenLocation;
+}
 
 void BView::SetFont(const BFont* font, uint32 mask)
 {
@@ -514,16 +581,28 @@ void BView::SetFont(const BFont* font, uint32 mask)
 		fFont.SetSpacing(font->Spacing());
 }
 
-void BView::GetFont(BFont* font) const { *font = fFont; }
-void BView::SetFontSize(float size) { fFont.SetSize(size); }
-float BView::StringWidth(const char* string) const { return fFont.StringWidth(string); }
+void BView::GetFont(BFont* font) const
+{
+	*font = fFont;
+}
+void BView::SetFontSize(float size)
+{
+	fFont.SetSize(size);
+}
+float BView::StringWidth(const char* string) const
+{
+	return fFont.StringWidth(string);
+}
 
 float BView::StringWidth(const char* string, int32 length) const
 {
 	return fFont.StringWidth(string, length);
 }
 
-void BView::GetFontHeight(font_height* height) const { fFont.GetHeight(height); }
+void BView::GetFontHeight(font_height* height) const
+{
+	fFont.GetHeight(height);
+}
 
 // Drawing.
 
@@ -578,7 +657,8 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
 	StrokeEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
-		center.y + yRadius), p);
+					  center.y + yRadius),
+		p);
 }
 
 void BView::FillEllipse(BRect rect, pattern p)
@@ -589,7 +669,8 @@ void BView::FillEllipse(BRect rect, pattern p)
 void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
 	FillEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
-		center.y + yRadius), p);
+					center.y + yRadius),
+		p);
 }
 
 void BView::StrokePolygon(const BPoint* points, int32 count, bool closed, pattern p)

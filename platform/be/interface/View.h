@@ -7,7 +7,6 @@
 
 #include <functional>
 
-
 class BBitmap;
 class BMessage;
 class BRegion;
@@ -18,13 +17,7 @@ class WindowState;
 }  // namespace BPrivate
 
 // Resizing modes: how each edge of a view follows its parent's.
-enum {
-	_VIEW_TOP_ = 1,
-	_VIEW_LEFT_ = 2,
-	_VIEW_BOTTOM_ = 3,
-	_VIEW_RIGHT_ = 4,
-	_VIEW_CENTER_ = 5
-};
+enum { _VIEW_TOP_ = 1, _VIEW_LEFT_ = 2, _VIEW_BOTTOM_ = 3, _VIEW_RIGHT_ = 4, _VIEW_CENTER_ = 5 };
 
 #define _rule_(top, left, bottom, right) (((top) << 12) | ((left) << 8) | ((bottom) << 4) | (right))
 
@@ -56,10 +49,7 @@ enum {
 };
 
 // Event masks and their options.
-enum {
-	B_POINTER_EVENTS = 0x00000001,
-	B_KEYBOARD_EVENTS = 0x00000002
-};
+enum { B_POINTER_EVENTS = 0x00000001, B_KEYBOARD_EVENTS = 0x00000002 };
 
 enum {
 	B_LOCK_WINDOW_FOCUS = 0x00000001,
@@ -68,13 +58,7 @@ enum {
 };
 
 // Transit codes of MouseMoved.
-enum {
-	B_ENTERED_VIEW = 0,
-	B_INSIDE_VIEW = 1,
-	B_EXITED_VIEW = 2,
-	B_OUTSIDE_VIEW = 3
-};
-
+enum { B_ENTERED_VIEW = 0, B_INSIDE_VIEW = 1, B_EXITED_VIEW = 2, B_OUTSIDE_VIEW = 3 };
 
 // A rectangle of a window, with its own coordinate system, drawing state and children.
 // Everything except construction runs with the window locked once the view is attached.
@@ -241,7 +225,7 @@ private:
 	void InvalidateInParent(BRect frame);
 	void Paint(const std::function<void(BPrivate::Painter&)>& draw);
 
-	BRect fFrame;          // in the parent's coordinates
+	BRect fFrame;  // in the parent's coordinates
 	BPoint fBoundsOrigin;  // the view's own left-top, changed by scrolling
 	uint32 fResizingMode;
 	uint32 fFlags;

@@ -24,71 +24,55 @@ namespace {
 window_look LookFor(window_type type)
 {
 	switch (type) {
-		case B_DOCUMENT_WINDOW:
-			return B_DOCUMENT_WINDOW_LOOK;
-		case B_MODAL_WINDOW:
-			return B_MODAL_WINDOW_LOOK;
-		case B_BORDERED_WINDOW:
-			return B_BORDERED_WINDOW_LOOK;
-		case B_FLOATING_WINDOW:
-			return B_FLOATING_WINDOW_LOOK;
-		default:
-			return B_TITLED_WINDOW_LOOK;
+		case B_DOCUMENT_WINDOW: return B_DOCUMENT_WINDOW_LOOK;
+		case B_MODAL_WINDOW: return B_MODAL_WINDOW_LOOK;
+		case B_BORDERED_WINDOW: return B_BORDERED_WINDOW_LOOK;
+		case B_FLOATING_WINDOW: return B_FLOATING_WINDOW_LOOK;
+		default: return B_TITLED_WINDOW_LOOK;
 	}
 }
 
 window_feel FeelFor(window_type type)
 {
 	switch (type) {
-		case B_MODAL_WINDOW:
-			return B_MODAL_APP_WINDOW_FEEL;
-		case B_FLOATING_WINDOW:
-			return B_FLOATING_APP_WINDOW_FEEL;
-		default:
-			return B_NORMAL_WINDOW_FEEL;
+		case B_MODAL_WINDOW: return B_MODAL_APP_WINDOW_FEEL;
+		case B_FLOATING_WINDOW: return B_FLOATING_APP_WINDOW_FEEL;
+		default: return B_NORMAL_WINDOW_FEEL;
 	}
 }
 
 window_type TypeFor(window_look look, window_feel feel)
 {
 	switch (look) {
-		case B_DOCUMENT_WINDOW_LOOK:
-			return B_DOCUMENT_WINDOW;
-		case B_MODAL_WINDOW_LOOK:
-			return B_MODAL_WINDOW;
-		case B_BORDERED_WINDOW_LOOK:
-			return B_BORDERED_WINDOW;
-		case B_FLOATING_WINDOW_LOOK:
-			return B_FLOATING_WINDOW;
+		case B_DOCUMENT_WINDOW_LOOK: return B_DOCUMENT_WINDOW;
+		case B_MODAL_WINDOW_LOOK: return B_MODAL_WINDOW;
+		case B_BORDERED_WINDOW_LOOK: return B_BORDERED_WINDOW;
+		case B_FLOATING_WINDOW_LOOK: return B_FLOATING_WINDOW;
 		case B_TITLED_WINDOW_LOOK:
 			return feel == B_NORMAL_WINDOW_FEEL ? B_TITLED_WINDOW : B_UNTYPED_WINDOW;
-		default:
-			return B_UNTYPED_WINDOW;
+		default: return B_UNTYPED_WINDOW;
 	}
 }
 
 }  // namespace
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-	uint32 workspace)
-	:
-	BLooper(title, B_DISPLAY_PRIORITY),
-	fType(type)
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
+	: BLooper(title, B_DISPLAY_PRIORITY),
+	  fType(type)
 {
 	Init(frame, title, LookFor(type), FeelFor(type), flags, workspace);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32 workspace)
-	:
-	BLooper(title, B_DISPLAY_PRIORITY),
-	fType(TypeFor(look, feel))
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+	uint32 workspace)
+	: BLooper(title, B_DISPLAY_PRIORITY),
+	  fType(TypeFor(look, feel))
 {
 	Init(frame, title, look, feel, flags, workspace);
 }
 
-void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32 workspace)
+void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+	uint32 workspace)
 {
 	fState = std::make_unique<BPrivate::WindowState>(this, frame, title, look, feel, flags,
 		workspace);
@@ -124,12 +108,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case BPrivate::kUpdateRequest:
 			// The update runs once the queue is empty.
 			return;
-		case B_MOUSE_DOWN:
-			state.MouseDown(message);
-			return;
-		case B_MOUSE_UP:
-			state.MouseUp(message);
-			return;
+		case B_MOUSE_DOWN: state.MouseDown(message); return;
+		case B_MOUSE_UP: state.MouseUp(message); return;
 		case B_MOUSE_MOVED:
 			// A window that is behind goes straight to the newest position, as the pointer is
 			// there already; the last move before a button message is always seen.
@@ -177,20 +157,15 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			FrameResized(event.width, event.height);
 			return;
 		}
-		case B_ZOOM:
-			Zoom();
-			return;
+		case B_ZOOM: Zoom(); return;
 		case B_MINIMIZE: {
 			MinimizeEvent event;
 			MinimizeEvent::Decode(*message, &event);
 			Minimize(event.minimize);
 			return;
 		}
-		case BPrivate::kDropEnvelope:
-			state.Dropped(message);
-			return;
-		default:
-			break;
+		case BPrivate::kDropEnvelope: state.Dropped(message); return;
+		default: break;
 	}
 	BLooper::DispatchMessage(message, handler);
 }
@@ -313,8 +288,8 @@ void BWindow::ResizeTo(float width, float height)
 {
 	if (!fState->ResizeTo(width, height))
 		return;
-	BMessage resized
-		= ResizedEvent{system_time(), Frame().Width(), Frame().Height(), true}.Encode();
+	BMessage resized = ResizedEvent{system_time(), Frame().Width(), Frame().Height(), true}
+						   .Encode();
 	PostMessage(&resized);
 }
 
@@ -344,11 +319,26 @@ void BWindow::SetZoomLimits(float maxWidth, float maxHeight)
 	fState->SetZoomLimits(maxWidth, maxHeight);
 }
 
-void BWindow::ConvertToScreen(BPoint* point) const { *point += fState->Frame().LeftTop(); }
-BPoint BWindow::ConvertToScreen(BPoint point) const { return point + fState->Frame().LeftTop(); }
-void BWindow::ConvertFromScreen(BPoint* point) const { *point -= fState->Frame().LeftTop(); }
-BPoint BWindow::ConvertFromScreen(BPoint point) const { return point - fState->Frame().LeftTop(); }
-void BWindow::ConvertToScreen(BRect* rect) const { rect->OffsetBy(fState->Frame().LeftTop()); }
+void BWindow::ConvertToScreen(BPoint* point) const
+{
+	*point += fState->Frame().LeftTop();
+}
+BPoint BWindow::ConvertToScreen(BPoint point) const
+{
+	return point + fState->Frame().LeftTop();
+}
+void BWindow::ConvertFromScreen(BPoint* point) const
+{
+	*point -= fState->Frame().LeftTop();
+}
+BPoint BWindow::ConvertFromScreen(BPoint point) const
+{
+	return point - fState->Frame().LeftTop();
+}
+void BWindow::ConvertToScreen(BRect* rect) const
+{
+	rect->OffsetBy(fState->Frame().LeftTop());
+}
 
 BRect BWindow::ConvertToScreen(BRect rect) const
 {
@@ -376,11 +366,26 @@ void BWindow::SetTitle(const char* title)
 	SetName(fState->Title());
 }
 
-window_type BWindow::Type() const { return fType; }
-window_look BWindow::Look() const { return fState->Look(); }
-window_feel BWindow::Feel() const { return fState->Feel(); }
-uint32 BWindow::Flags() const { return fState->Flags(); }
-uint32 BWindow::Workspaces() const { return fState->Workspaces(); }
+window_type BWindow::Type() const
+{
+	return fType;
+}
+window_look BWindow::Look() const
+{
+	return fState->Look();
+}
+window_feel BWindow::Feel() const
+{
+	return fState->Feel();
+}
+uint32 BWindow::Flags() const
+{
+	return fState->Flags();
+}
+uint32 BWindow::Workspaces() const
+{
+	return fState->Workspaces();
+}
 
 status_t BWindow::SetFlags(uint32 flags)
 {
@@ -428,7 +433,7 @@ BView* BWindow::FindView(BPoint point) const
 	for (;;) {
 		BView* hit = NULL;
 		for (BView* child = parent->ChildAt(parent->CountChildren() - 1); child != NULL;
-				child = child->PreviousSibling()) {
+			 child = child->PreviousSibling()) {
 			if (child->fHideLevel == 0 && child->Frame().Contains(local)) {
 				hit = child;
 				break;

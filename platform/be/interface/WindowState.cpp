@@ -49,17 +49,16 @@ void CollectNavigable(BView* view, std::vector<BView*>* views)
 
 WindowState::WindowState(BWindow* window, BRect frame, const char* title, window_look look,
 	window_feel feel, uint32 flags, uint32 workspaces)
-	:
-	fWindow(window),
-	fServer(ServerLink::Current()),
-	fBuffer(std::make_shared<WindowBuffer>()),
-	fPainter(&fBuffer->pixels),
-	fFrame(whole_pixel_frame(frame)),
-	fTitle(title != nullptr ? title : ""),
-	fLook(look),
-	fFeel(feel),
-	fFlags(flags),
-	fWorkspaces(workspaces)
+	: fWindow(window),
+	  fServer(ServerLink::Current()),
+	  fBuffer(std::make_shared<WindowBuffer>()),
+	  fPainter(&fBuffer->pixels),
+	  fFrame(whole_pixel_frame(frame)),
+	  fTitle(title != nullptr ? title : ""),
+	  fLook(look),
+	  fFeel(feel),
+	  fFlags(flags),
+	  fWorkspaces(workspaces)
 {
 	fRoot = new RootView(fFrame.OffsetToCopy(0, 0));
 	{
@@ -158,8 +157,8 @@ bool WindowState::ResizeTo(float width, float height)
 {
 	width = std::max(fMinWidth, std::min(width, fMaxWidth));
 	height = std::max(fMinHeight, std::min(height, fMaxHeight));
-	BRect sized = whole_pixel_frame(BRect(fFrame.LeftTop(),
-		fFrame.LeftTop() + BPoint(width, height)));
+	BRect sized = whole_pixel_frame(
+		BRect(fFrame.LeftTop(), fFrame.LeftTop() + BPoint(width, height)));
 	if (sized.Width() == fFrame.Width() && sized.Height() == fFrame.Height())
 		return false;
 	SetSize(sized.Width(), sized.Height());
@@ -168,8 +167,7 @@ bool WindowState::ResizeTo(float width, float height)
 	return true;
 }
 
-void WindowState::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
-	float maxHeight)
+void WindowState::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
 	fMinWidth = minWidth;
 	fMaxWidth = std::max(minWidth, maxWidth);
@@ -229,8 +227,7 @@ void WindowState::StartDrag(const BMessage& message, BRect screenRect, BMessenge
 		fServer->StartDrag(message, screenRect, replyTo);
 }
 
-void WindowState::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
-	BHandler* target)
+void WindowState::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
 {
 	RemoveShortcut(key, modifiers);
 	modifiers &= B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
@@ -259,7 +256,7 @@ BRegion WindowState::VisibleRegion(const BView* view, bool withChildren) const
 	if (!withChildren && (view->Flags() & B_DRAW_ON_CHILDREN) == 0) {
 		BPoint offset = view->OffsetInWindow();
 		for (const BView* child = view->fFirstChild; child != nullptr;
-				child = child->fNextSibling) {
+			 child = child->fNextSibling) {
 			if (child->fHideLevel == 0)
 				region.Exclude(Moved(child->fFrame, offset));
 		}
@@ -338,8 +335,7 @@ void WindowState::DrawTree(BView* view)
 	}
 	for (BView* child = view->fFirstChild; child != nullptr; child = child->fNextSibling)
 		DrawTree(child);
-	if ((view->fFlags & (B_WILL_DRAW | B_DRAW_ON_CHILDREN))
-		== (B_WILL_DRAW | B_DRAW_ON_CHILDREN)) {
+	if ((view->fFlags & (B_WILL_DRAW | B_DRAW_ON_CHILDREN)) == (B_WILL_DRAW | B_DRAW_ON_CHILDREN)) {
 		BRegion all = VisibleRegion(view, true);
 		all.IntersectWith(&fUpdating);
 		if (all.CountRects() > 0) {
@@ -501,7 +497,7 @@ void WindowState::MouseMoved(BMessage* message)
 			continue;
 		bool was = view == previous, now = view == over;
 		uint32 transit = now ? (was ? B_INSIDE_VIEW : B_ENTERED_VIEW)
-			: (was ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
+							 : (was ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
 		view->MouseMoved(ForView(message, view, where), transit, dragging ? &drag : nullptr);
 	}
 }

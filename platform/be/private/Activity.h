@@ -14,7 +14,11 @@ public:
 	// Counts a new piece of work until the returned object ends it.
 	static Activity Begin();
 
-	Activity(Activity&& other) noexcept : fHeld(other.fHeld) { other.fHeld = false; }
+	Activity(Activity&& other) noexcept
+		: fHeld(other.fHeld)
+	{
+		other.fHeld = false;
+	}
 	Activity& operator=(Activity&& other) noexcept;
 	Activity(const Activity&) = delete;
 	Activity& operator=(const Activity&) = delete;

@@ -154,8 +154,8 @@ struct __attribute__((visibility("hidden"))) BMessage::Fields {
 	// Checks the layout of one field's data block and, given a field, keeps its items.
 	// Items may have any size, and a nested message is kept as its bytes, unread, until
 	// FindMessage asks for it: a broken one in a field nobody reads harms no one.
-	static status_t ParseItems(bool fixedSize, uint32 count, const uint8* block,
-		uint32 dataSize, bool swapped, Field* field);
+	static status_t ParseItems(bool fixedSize, uint32 count, const uint8* block, uint32 dataSize,
+		bool swapped, Field* field);
 	// Whether a nested message's own layout reads, not looking into messages inside it.
 	static bool NestedIsSound(const uint8* data, size_t size);
 	// Parses exactly one flattened message filling all of [data, data + size). Without out

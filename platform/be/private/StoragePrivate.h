@@ -39,4 +39,4 @@ bool path_needs_normalization(const std::string& path);
 // resolved. Every component but the last must exist.
 status_t normalize_path(const std::string& path, std::string* normalized);
 
-} // namespace BPrivate
+}  // namespace BPrivate

@@ -11,6 +11,9 @@ const rgb_color* system_palette();
 // The nearest opaque entry by squared RGB distance; B_TRANSPARENT_MAGIC_CMAP8 only for the
 // transparent colour itself (its red, green and blue).
 uint8 index_for_color(rgb_color color);
-inline uint8 index_for_color(uint8 r, uint8 g, uint8 b) { return index_for_color(make_color(r, g, b)); }
+inline uint8 index_for_color(uint8 r, uint8 g, uint8 b)
+{
+	return index_for_color(make_color(r, g, b));
+}
 
 }  // namespace BPrivate

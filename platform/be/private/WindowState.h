@@ -24,8 +24,8 @@ constexpr uint32 kUpdateRequest = '_UPD';
 
 class WindowState {
 public:
-	WindowState(BWindow* window, BRect frame, const char* title, window_look look,
-		window_feel feel, uint32 flags, uint32 workspaces);
+	WindowState(BWindow* window, BRect frame, const char* title, window_look look, window_feel feel,
+		uint32 flags, uint32 workspaces);
 	~WindowState();
 
 	BView* Root() const { return fRoot; }
@@ -57,8 +57,7 @@ public:
 	bool MoveTo(BPoint where);
 	bool ResizeTo(float width, float height);  // within the size limits
 	void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
-	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-		float* maxHeight) const;
+	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
 	void SetZoomLimits(float maxWidth, float maxHeight);
 	// Where Zoom() puts the window: the room of the screen within the limits, or back where
 	// it was when it is zoomed already; false without a screen.
@@ -144,8 +143,8 @@ private:
 	BRect fUnzoomed;  // the frame before zooming, while zoomed
 
 	BView* fFocus = nullptr;
-	BView* fLastOver = nullptr;       // the view the pointer was last over
-	BView* fCapture = nullptr;        // the view pressed in, until every button is up
+	BView* fLastOver = nullptr;  // the view the pointer was last over
+	BView* fCapture = nullptr;  // the view pressed in, until every button is up
 	BView* fDefaultButton = nullptr;
 	std::vector<Shortcut> fShortcuts;
 

@@ -14,14 +14,24 @@
 using BPrivate::EntryLocation;
 using BPrivate::status_for_errno;
 
-entry_ref::entry_ref() : device(-1), directory(-1), name(NULL) {}
+entry_ref::entry_ref()
+	: device(-1),
+	  directory(-1),
+	  name(NULL)
+{}
 
-entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf) : device(dev), directory(dir), name(NULL)
+entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf)
+	: device(dev),
+	  directory(dir),
+	  name(NULL)
 {
 	set_name(leaf);
 }
 
-entry_ref::entry_ref(const entry_ref& ref) : device(ref.device), directory(ref.directory), name(NULL)
+entry_ref::entry_ref(const entry_ref& ref)
+	: device(ref.device),
+	  directory(ref.directory),
+	  name(NULL)
 {
 	set_name(ref.name);
 }
@@ -36,7 +46,10 @@ entry_ref& entry_ref::operator=(const entry_ref& ref)
 	return *this;
 }
 
-entry_ref::~entry_ref() { free(name); }
+entry_ref::~entry_ref()
+{
+	free(name);
+}
 
 status_t entry_ref::set_name(const char* leaf)
 {
@@ -57,7 +70,10 @@ bool entry_ref::operator==(const entry_ref& ref) const
 	return strcmp(name, ref.name) == 0;
 }
 
-bool entry_ref::operator!=(const entry_ref& ref) const { return !(*this == ref); }
+bool entry_ref::operator!=(const entry_ref& ref) const
+{
+	return !(*this == ref);
+}
 
 status_t get_ref_for_path(const char* path, entry_ref* ref)
 {
@@ -70,16 +86,27 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 	return status;
 }
 
-BEntry::BEntry() : fStatus(B_NO_INIT), fLocation(std::make_unique<EntryLocation>()) {}
+BEntry::BEntry()
+	: fStatus(B_NO_INIT),
+	  fLocation(std::make_unique<EntryLocation>())
+{}
 
-BEntry::BEntry(const char* path, bool traverse) : BEntry() { SetTo(path, traverse); }
+BEntry::BEntry(const char* path, bool traverse)
+	: BEntry()
+{
+	SetTo(path, traverse);
+}
 
-BEntry::BEntry(const entry_ref* ref, bool traverse) : BEntry() { SetTo(ref, traverse); }
+BEntry::BEntry(const entry_ref* ref, bool traverse)
+	: BEntry()
+{
+	SetTo(ref, traverse);
+}
 
 BEntry::BEntry(const BEntry& entry)
-	: fStatus(entry.fStatus), fLocation(std::make_unique<EntryLocation>(*entry.fLocation))
-{
-}
+	: fStatus(entry.fStatus),
+	  fLocation(std::make_unique<EntryLocation>(*entry.fLocation))
+{}
 
 BEntry& BEntry::operator=(const BEntry& entry)
 {
@@ -121,7 +148,10 @@ void BEntry::Unset()
 	*fLocation = EntryLocation();
 }
 
-status_t BEntry::InitCheck() const { return fStatus; }
+status_t BEntry::InitCheck() const
+{
+	return fStatus;
+}
 
 bool BEntry::Exists() const
 {
@@ -208,7 +238,8 @@ status_t BEntry::Rename(const char* path, bool clobber)
 	if (status != B_OK)
 		return status;
 	if (renameat2(AT_FDCWD, fLocation->Path().c_str(), AT_FDCWD, location.Path().c_str(),
-			clobber ? 0 : RENAME_NOREPLACE) != 0)
+			clobber ? 0 : RENAME_NOREPLACE)
+		!= 0)
 		return status_for_errno(errno);
 	*fLocation = std::move(location);
 	return B_OK;
@@ -236,4 +267,7 @@ bool BEntry::operator==(const BEntry& entry) const
 		&& fLocation->name == other.name;
 }
 
-bool BEntry::operator!=(const BEntry& entry) const { return !(*this == entry); }
+bool BEntry::operator!=(const BEntry& entry) const
+{
+	return !(*this == entry);
+}

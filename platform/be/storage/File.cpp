@@ -11,8 +11,8 @@ using BPrivate::status_for_errno;
 namespace {
 
 constexpr uint32 kAccessMask = 0x0003;
-constexpr uint32 kKnownModes =
-	kAccessMask | B_FAIL_IF_EXISTS | B_CREATE_FILE | B_ERASE_FILE | B_OPEN_AT_END;
+constexpr uint32 kKnownModes = kAccessMask | B_FAIL_IF_EXISTS | B_CREATE_FILE | B_ERASE_FILE
+	| B_OPEN_AT_END;
 
 // The open(2) flags for a Be open mode.
 status_t flags_for_mode(uint32 openMode, int* flags)
@@ -65,15 +65,29 @@ ssize_t write_fully(size_t size, WriteSome writeSome)
 	return done;
 }
 
-} // namespace
+}  // namespace
 
-BFile::BFile() : fMode(0) {}
+BFile::BFile()
+	: fMode(0)
+{}
 
-BFile::BFile(const entry_ref* ref, uint32 openMode) : fMode(0) { SetTo(ref, openMode); }
+BFile::BFile(const entry_ref* ref, uint32 openMode)
+	: fMode(0)
+{
+	SetTo(ref, openMode);
+}
 
-BFile::BFile(const BEntry* entry, uint32 openMode) : fMode(0) { SetTo(entry, openMode); }
+BFile::BFile(const BEntry* entry, uint32 openMode)
+	: fMode(0)
+{
+	SetTo(entry, openMode);
+}
 
-BFile::BFile(const char* path, uint32 openMode) : fMode(0) { SetTo(path, openMode); }
+BFile::BFile(const char* path, uint32 openMode)
+	: fMode(0)
+{
+	SetTo(path, openMode);
+}
 
 BFile::~BFile() = default;
 
@@ -110,11 +124,20 @@ status_t BFile::OpenReadOnlyErasing(Target target, int flags)
 	return status == B_OK ? Fail(B_NOT_ALLOWED) : status;
 }
 
-status_t BFile::SetTo(const entry_ref* ref, uint32 openMode) { return OpenFile(ref, openMode); }
+status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
+{
+	return OpenFile(ref, openMode);
+}
 
-status_t BFile::SetTo(const BEntry* entry, uint32 openMode) { return OpenFile(entry, openMode); }
+status_t BFile::SetTo(const BEntry* entry, uint32 openMode)
+{
+	return OpenFile(entry, openMode);
+}
 
-status_t BFile::SetTo(const char* path, uint32 openMode) { return OpenFile(path, openMode); }
+status_t BFile::SetTo(const char* path, uint32 openMode)
+{
+	return OpenFile(path, openMode);
+}
 
 void BFile::Unset()
 {
@@ -134,7 +157,10 @@ bool BFile::IsWritable() const
 	return InitCheck() == B_OK && (access == B_WRITE_ONLY || access == B_READ_WRITE);
 }
 
-status_t BFile::AccessError() const { return InitCheck() != B_OK ? InitCheck() : B_NOT_ALLOWED; }
+status_t BFile::AccessError() const
+{
+	return InitCheck() != B_OK ? InitCheck() : B_NOT_ALLOWED;
+}
 
 ssize_t BFile::Read(void* buffer, size_t size)
 {
@@ -149,9 +175,8 @@ ssize_t BFile::Write(const void* buffer, size_t size)
 	if (!IsWritable())
 		return AccessError();
 	const char* bytes = static_cast<const char*>(buffer);
-	return write_fully(size, [&](size_t done) {
-		return write(Descriptor(), bytes + done, size - done);
-	});
+	return write_fully(size,
+		[&](size_t done) { return write(Descriptor(), bytes + done, size - done); });
 }
 
 ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
@@ -204,4 +229,7 @@ status_t BFile::SetSize(off_t size)
 	return result < 0 ? status_for_errno(errno) : B_OK;
 }
 
-status_t BFile::GetSize(off_t* size) const { return BStatable::GetSize(size); }
+status_t BFile::GetSize(off_t* size) const
+{
+	return BStatable::GetSize(size);
+}

@@ -92,7 +92,7 @@ status_t find(directory_which which, bool createIt, BPath* path)
 	return createIt ? make_directories(path->Path()) : B_OK;
 }
 
-} // namespace
+}  // namespace
 
 status_t find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
 {

@@ -11,21 +11,49 @@
 
 using BPrivate::status_for_errno;
 
-BNode::BNode() : fDescriptor(-1), fFlags(0), fStatus(B_NO_INIT) {}
+BNode::BNode()
+	: fDescriptor(-1),
+	  fFlags(0),
+	  fStatus(B_NO_INIT)
+{}
 
-BNode::BNode(const entry_ref* ref) : BNode() { SetTo(ref); }
+BNode::BNode(const entry_ref* ref)
+	: BNode()
+{
+	SetTo(ref);
+}
 
-BNode::BNode(const BEntry* entry) : BNode() { SetTo(entry); }
+BNode::BNode(const BEntry* entry)
+	: BNode()
+{
+	SetTo(entry);
+}
 
-BNode::BNode(const char* path) : BNode() { SetTo(path); }
+BNode::BNode(const char* path)
+	: BNode()
+{
+	SetTo(path);
+}
 
-BNode::~BNode() { BNode::Unset(); }
+BNode::~BNode()
+{
+	BNode::Unset();
+}
 
-status_t BNode::SetTo(const entry_ref* ref) { return Open(ref, O_PATH, false); }
+status_t BNode::SetTo(const entry_ref* ref)
+{
+	return Open(ref, O_PATH, false);
+}
 
-status_t BNode::SetTo(const BEntry* entry) { return Open(entry, O_PATH, false); }
+status_t BNode::SetTo(const BEntry* entry)
+{
+	return Open(entry, O_PATH, false);
+}
 
-status_t BNode::SetTo(const char* path) { return Open(path, O_PATH, false); }
+status_t BNode::SetTo(const char* path)
+{
+	return Open(path, O_PATH, false);
+}
 
 void BNode::Unset()
 {
@@ -36,7 +64,10 @@ void BNode::Unset()
 	fStatus = B_NO_INIT;
 }
 
-status_t BNode::InitCheck() const { return fStatus; }
+status_t BNode::InitCheck() const
+{
+	return fStatus;
+}
 
 status_t BNode::Fail(status_t status)
 {

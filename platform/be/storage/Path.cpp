@@ -4,22 +4,36 @@
 
 #include <cstring>
 
-BPath::BPath() : fStatus(B_NO_INIT) {}
+BPath::BPath()
+	: fStatus(B_NO_INIT)
+{}
 
 BPath::BPath(const BPath& path) = default;
 
-BPath::BPath(const entry_ref* ref) : fStatus(B_NO_INIT) { SetTo(ref); }
+BPath::BPath(const entry_ref* ref)
+	: fStatus(B_NO_INIT)
+{
+	SetTo(ref);
+}
 
-BPath::BPath(const BEntry* entry) : fStatus(B_NO_INIT) { SetTo(entry); }
+BPath::BPath(const BEntry* entry)
+	: fStatus(B_NO_INIT)
+{
+	SetTo(entry);
+}
 
-BPath::BPath(const char* dir, const char* leaf, bool normalize) : fStatus(B_NO_INIT)
+BPath::BPath(const char* dir, const char* leaf, bool normalize)
+	: fStatus(B_NO_INIT)
 {
 	SetTo(dir, leaf, normalize);
 }
 
 BPath::~BPath() = default;
 
-status_t BPath::InitCheck() const { return fStatus; }
+status_t BPath::InitCheck() const
+{
+	return fStatus;
+}
 
 status_t BPath::Fail(status_t status)
 {
@@ -71,7 +85,10 @@ status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 	return fStatus = B_OK;
 }
 
-void BPath::Unset() { Fail(B_NO_INIT); }
+void BPath::Unset()
+{
+	Fail(B_NO_INIT);
+}
 
 status_t BPath::Append(const char* path, bool normalize)
 {
@@ -86,7 +103,10 @@ status_t BPath::Append(const char* path, bool normalize)
 	return SetTo(base.c_str(), path, normalize);
 }
 
-const char* BPath::Path() const { return fStatus == B_OK ? fPath.c_str() : NULL; }
+const char* BPath::Path() const
+{
+	return fStatus == B_OK ? fPath.c_str() : NULL;
+}
 
 const char* BPath::Leaf() const
 {
@@ -108,7 +128,10 @@ status_t BPath::GetParent(BPath* path) const
 	return path->SetTo(parent.c_str());
 }
 
-bool BPath::operator==(const BPath& path) const { return *this == path.Path(); }
+bool BPath::operator==(const BPath& path) const
+{
+	return *this == path.Path();
+}
 
 bool BPath::operator==(const char* path) const
 {
@@ -118,9 +141,15 @@ bool BPath::operator==(const char* path) const
 	return strcmp(mine, path) == 0;
 }
 
-bool BPath::operator!=(const BPath& path) const { return !(*this == path); }
+bool BPath::operator!=(const BPath& path) const
+{
+	return !(*this == path);
+}
 
-bool BPath::operator!=(const char* path) const { return !(*this == path); }
+bool BPath::operator!=(const char* path) const
+{
+	return !(*this == path);
+}
 
 BPath& BPath::operator=(const BPath& path) = default;
 

@@ -169,7 +169,7 @@ status_t find_location(const char* path, EntryLocation* location)
 	return B_OK;
 }
 
-} // namespace
+}  // namespace
 
 std::string EntryLocation::Path() const
 {
@@ -248,4 +248,4 @@ status_t normalize_path(const std::string& path, std::string* normalized)
 	return B_OK;
 }
 
-} // namespace BPrivate
+}  // namespace BPrivate

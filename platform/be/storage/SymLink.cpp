@@ -12,9 +12,15 @@ using BPrivate::status_for_errno;
 
 BSymLink::BSymLink() = default;
 
-BSymLink::BSymLink(const char* path) { SetTo(path); }
+BSymLink::BSymLink(const char* path)
+{
+	SetTo(path);
+}
 
-BSymLink::BSymLink(const BEntry* entry) { SetTo(entry); }
+BSymLink::BSymLink(const BEntry* entry)
+{
+	SetTo(entry);
+}
 
 BSymLink::~BSymLink() = default;
 

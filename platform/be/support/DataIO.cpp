@@ -69,17 +69,18 @@ status_t BPositionIO::GetSize(off_t* size) const
 // BMemoryIO
 
 BMemoryIO::BMemoryIO(void* buffer, size_t length)
-	: fBuffer(static_cast<char*>(buffer)), fBufferSize(length), fLength(length), fReadOnly(false)
-{
-}
+	: fBuffer(static_cast<char*>(buffer)),
+	  fBufferSize(length),
+	  fLength(length),
+	  fReadOnly(false)
+{}
 
 BMemoryIO::BMemoryIO(const void* buffer, size_t length)
 	: fBuffer(const_cast<char*>(static_cast<const char*>(buffer))),
 	  fBufferSize(length),
 	  fLength(length),
 	  fReadOnly(true)
-{
-}
+{}
 
 BMemoryIO::~BMemoryIO() = default;
 

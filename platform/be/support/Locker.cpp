@@ -97,27 +97,20 @@ int32 RecursiveLock::Requests() const
 }  // namespace BPrivate
 
 BLocker::BLocker()
-	:
-	BLocker("some BLocker", true)
-{
-}
+	: BLocker("some BLocker", true)
+{}
 
 BLocker::BLocker(const char* name)
-	:
-	BLocker(name, true)
-{
-}
+	: BLocker(name, true)
+{}
 
 BLocker::BLocker(bool benaphoreStyle)
-	:
-	BLocker("some BLocker", benaphoreStyle)
-{
-}
+	: BLocker("some BLocker", benaphoreStyle)
+{}
 
 // Every locker here is as cheap as a benaphore, so the style changes nothing.
 BLocker::BLocker(const char* name, bool)
-	:
-	fLock(std::make_shared<BPrivate::RecursiveLock>())
+	: fLock(std::make_shared<BPrivate::RecursiveLock>())
 {
 	strncpy(fName, name != NULL ? name : "", sizeof(fName) - 1);
 	fName[sizeof(fName) - 1] = '\0';
@@ -178,24 +171,18 @@ const char* BLocker::Name() const
 }
 
 BAutolock::BAutolock(BLocker* locker)
-	:
-	fLocker(locker),
-	fIsLocked(locker != NULL && locker->Lock())
-{
-}
+	: fLocker(locker),
+	  fIsLocked(locker != NULL && locker->Lock())
+{}
 
 BAutolock::BAutolock(BLocker& locker)
-	:
-	BAutolock(&locker)
-{
-}
+	: BAutolock(&locker)
+{}
 
 BAutolock::BAutolock(BLooper* looper)
-	:
-	fLooper(looper),
-	fIsLocked(looper != NULL && looper->Lock())
-{
-}
+	: fLooper(looper),
+	  fIsLocked(looper != NULL && looper->Lock())
+{}
 
 BAutolock::~BAutolock()
 {

@@ -24,7 +24,6 @@ typedef int32 thread_id;
 typedef int32 team_id;
 typedef int32 port_id;
 
-
 #ifndef NULL
 #define NULL nullptr
 #endif
@@ -32,9 +31,15 @@ typedef int32 port_id;
 #define B_EMPTY_STRING ""
 
 template <typename T>
-inline T min_c(T a, T b) { return a < b ? a : b; }
+inline T min_c(T a, T b)
+{
+	return a < b ? a : b;
+}
 template <typename T>
-inline T max_c(T a, T b) { return a > b ? a : b; }
+inline T max_c(T a, T b)
+{
+	return a > b ? a : b;
+}
 
 // Microseconds since an arbitrary start (monotonic clock).
 B_EXPORT bigtime_t system_time();

@@ -73,10 +73,9 @@ private:
 };
 
 ThreadWait::ThreadWait(const std::atomic<thread_id>& holder, std::function<void()> giveUp)
-	:
-	fHolder(holder),
-	fGiveUp(std::move(giveUp)),
-	fThread(find_thread(NULL))
+	: fHolder(holder),
+	  fGiveUp(std::move(giveUp)),
+	  fThread(find_thread(NULL))
 {
 	WaitGraph::Begin(this);
 }

@@ -42,8 +42,7 @@ thread_local std::jmp_buf* tEscape = nullptr;
 
 #ifndef HAVE_XSETIOERROREXITHANDLER
 IOErrorEscape::IOErrorEscape(std::jmp_buf* jump)
-	:
-	previous(tEscape)
+	: previous(tEscape)
 {
 	tEscape = jump;
 }
@@ -106,9 +105,8 @@ std::unique_ptr<Connection> Connection::Open()
 }
 
 Connection::Connection(Display* display)
-	:
-	fDisplay(display),
-	fName(DisplayString(display))
+	: fDisplay(display),
+	  fName(DisplayString(display))
 {
 #ifdef HAVE_XSETIOERROREXITHANDLER
 	XSetIOErrorExitHandler(display, ConnectionHandlers::OnIOErrorExit, this);

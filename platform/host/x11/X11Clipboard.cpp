@@ -45,7 +45,8 @@ int IgnoreClipboardErrors(Display* display, XErrorEvent* error)
 
 void WatchErrors(Display* display, bool watch)
 {
-	std::call_once(sHandlerOnce, [] { sPreviousHandler = XSetErrorHandler(IgnoreClipboardErrors); });
+	std::call_once(sHandlerOnce,
+		[] { sPreviousHandler = XSetErrorHandler(IgnoreClipboardErrors); });
 	std::lock_guard<std::mutex> lock(sDisplaysLock);
 	if (watch)
 		sDisplays.push_back(display);
@@ -331,12 +332,8 @@ void X11Clipboard::Dispatch(const XEvent& event)
 				&& event.xproperty.atom == fAtoms.stamp)
 				Claimed(event.xproperty.time);
 			return;
-		case SelectionRequest:
-			Answer(event);
-			return;
-		case SelectionNotify:
-			Received(event);
-			return;
+		case SelectionRequest: Answer(event); return;
+		case SelectionNotify: Received(event); return;
 		case SelectionClear:
 			if (event.xselectionclear.selection == fAtoms.clipboard) {
 				fOwned = false;
@@ -346,8 +343,7 @@ void X11Clipboard::Dispatch(const XEvent& event)
 				}
 			}
 			return;
-		default:
-			break;
+		default: break;
 	}
 	if (event.type == fFixesEvent) {
 		const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
@@ -385,8 +381,7 @@ void X11Clipboard::Answer(const XEvent& event)
 		&& (request.time == CurrentTime || request.time >= fOwnedSince);
 	if (ours && Provide(request.requestor, property, request.target))
 		reply.property = property;
-	XSendEvent(fDisplay, request.requestor, False, NoEventMask,
-		reinterpret_cast<XEvent*>(&reply));
+	XSendEvent(fDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
 }
 
 bool X11Clipboard::Provide(Window requestor, Atom property, Atom target)
@@ -421,8 +416,8 @@ bool X11Clipboard::Provide(Window requestor, Atom property, Atom target)
 void X11Clipboard::Received(const XEvent& notified)
 {
 	const XSelectionEvent& event = notified.xselection;
-	if (fFetch == Fetch::IDLE || event.requestor != fWindow
-		|| event.selection != fAtoms.clipboard || event.target != fFetchTarget)
+	if (fFetch == Fetch::IDLE || event.requestor != fWindow || event.selection != fAtoms.clipboard
+		|| event.target != fFetchTarget)
 		return;
 	if (event.property == None) {
 		// An owner that lists no targets may still give text.
@@ -439,7 +434,8 @@ void X11Clipboard::Received(const XEvent& notified)
 	unsigned long items = 0, after = 0;
 	unsigned char* data = nullptr;
 	if (XGetWindowProperty(fDisplay, fWindow, event.property, 0, kMaxFetchBytes / 4, True,
-			AnyPropertyType, &type, &format, &items, &after, &data) != Success) {
+			AnyPropertyType, &type, &format, &items, &after, &data)
+		!= Success) {
 		FinishFetch(B_ERROR, BMessage());
 		return;
 	}

@@ -59,14 +59,10 @@ uint32 BeModifiers(unsigned int state)
 uint32 BeButton(unsigned int button)
 {
 	switch (button) {
-		case Button1:
-			return B_PRIMARY_MOUSE_BUTTON;
-		case Button3:
-			return B_SECONDARY_MOUSE_BUTTON;
-		case Button2:
-			return B_TERTIARY_MOUSE_BUTTON;
-		default:
-			return 0;
+		case Button1: return B_PRIMARY_MOUSE_BUTTON;
+		case Button3: return B_SECONDARY_MOUSE_BUTTON;
+		case Button2: return B_TERTIARY_MOUSE_BUTTON;
+		default: return 0;
 	}
 }
 
@@ -75,37 +71,22 @@ char SpecialByte(KeySym sym)
 {
 	switch (sym) {
 		case XK_Return:
-		case XK_KP_Enter:
-			return B_ENTER;
-		case XK_BackSpace:
-			return B_BACKSPACE;
+		case XK_KP_Enter: return B_ENTER;
+		case XK_BackSpace: return B_BACKSPACE;
 		case XK_Tab:
-		case XK_ISO_Left_Tab:
-			return B_TAB;
-		case XK_Escape:
-			return B_ESCAPE;
-		case XK_Left:
-			return B_LEFT_ARROW;
-		case XK_Right:
-			return B_RIGHT_ARROW;
-		case XK_Up:
-			return B_UP_ARROW;
-		case XK_Down:
-			return B_DOWN_ARROW;
-		case XK_Home:
-			return B_HOME;
-		case XK_End:
-			return B_END;
-		case XK_Page_Up:
-			return B_PAGE_UP;
-		case XK_Page_Down:
-			return B_PAGE_DOWN;
-		case XK_Insert:
-			return B_INSERT;
-		case XK_Delete:
-			return B_DELETE;
-		default:
-			return (sym >= XK_F1 && sym <= XK_F12) ? B_FUNCTION_KEY : 0;
+		case XK_ISO_Left_Tab: return B_TAB;
+		case XK_Escape: return B_ESCAPE;
+		case XK_Left: return B_LEFT_ARROW;
+		case XK_Right: return B_RIGHT_ARROW;
+		case XK_Up: return B_UP_ARROW;
+		case XK_Down: return B_DOWN_ARROW;
+		case XK_Home: return B_HOME;
+		case XK_End: return B_END;
+		case XK_Page_Up: return B_PAGE_UP;
+		case XK_Page_Down: return B_PAGE_DOWN;
+		case XK_Insert: return B_INSERT;
+		case XK_Delete: return B_DELETE;
+		default: return (sym >= XK_F1 && sym <= XK_F12) ? B_FUNCTION_KEY : 0;
 	}
 }
 
@@ -144,8 +125,8 @@ void SetOwnerProperties(Display* display, Window window)
 		XFree(hostProperty.value);
 		// A process id names a process only on its own host.
 		long pid = getpid();
-		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False),
-			XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL,
+			32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
 	}
 }
 
@@ -170,20 +151,18 @@ std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 }
 
 X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height)
-	:
-	fConnection(std::move(connection)),
-	fDisplay(fConnection->XDisplay()),
-	fWidth(width),
-	fHeight(height)
-{
-}
+	: fConnection(std::move(connection)),
+	  fDisplay(fConnection->XDisplay()),
+	  fWidth(width),
+	  fHeight(height)
+{}
 
 void X11Host::Prepare()
 {
 	bool made = fConnection->Use([this](Display* display) {
 		int screen = DefaultScreen(display);
-		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth,
-			fHeight, 0, BlackPixel(display, screen), BlackPixel(display, screen));
+		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth, fHeight,
+			0, BlackPixel(display, screen), BlackPixel(display, screen));
 		fConnection->SetOwnWindow(fWindow);
 		XStoreName(display, fWindow, "Be screen");
 		SetOwnerProperties(display, fWindow);
@@ -196,8 +175,9 @@ void X11Host::Prepare()
 		fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
 		XSetWMProtocols(display, fWindow, &fDeleteWindow, 1);
 		// The structure's changes tell of the window's destruction by another client.
-		XSelectInput(display, fWindow, ExposureMask | KeyPressMask | KeyReleaseMask
-			| ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask);
+		XSelectInput(display, fWindow,
+			ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
+				| PointerMotionMask | StructureNotifyMask);
 		// Held keys repeat as presses only, as a Be keyboard does.
 		XkbSetDetectableAutoRepeat(display, True, nullptr);
 		// The display's own GC, freed with it: one of the host's would outlive a lost
@@ -419,9 +399,7 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			break;
 		}
 		case KeyPress:
-		case KeyRelease:
-			TranslateKey(event.xkey, events);
-			return;
+		case KeyRelease: TranslateKey(event.xkey, events); return;
 		case DestroyNotify:
 			if (event.xdestroywindow.window == fWindow)
 				fWindowDestroyed = true;
@@ -432,8 +410,7 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 				events->push_back(input);
 			}
 			return;
-		default:
-			return;
+		default: return;
 	}
 	input.when = system_time();
 	events->push_back(input);
@@ -446,9 +423,8 @@ void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* even
 	KeySym sym = NoSymbol;
 	int length = 0;
 	// The first look-up asks the server for the keyboard's mapping.
-	if (!fConnection->Use([&](Display*) {
-			length = XLookupString(&copy, text, sizeof(text), &sym, nullptr);
-		})) {
+	if (!fConnection->Use(
+			[&](Display*) { length = XLookupString(&copy, text, sizeof(text), &sym, nullptr); })) {
 		return;
 	}
 	InputEvent input;

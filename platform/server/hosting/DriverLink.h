@@ -18,13 +18,13 @@ namespace BPrivate {
 // One window as the screen shows it, screen coordinates throughout.
 struct WindowSnapshot {
 	std::string title;
-	BRect frame;            // content
+	BRect frame;  // content
 	BRect decorated_frame;  // with border and tab
-	BRect tab;              // invalid for windows without a tab
-	BRect close_box;        // invalid without one
-	BRect zoom_box;         // invalid without one
+	BRect tab;  // invalid for windows without a tab
+	BRect close_box;  // invalid without one
+	BRect zoom_box;  // invalid without one
 	bool active;
-	bool hidden;     // not on the screen
+	bool hidden;  // not on the screen
 	bool minimized;  // off the screen, named in the window list
 };
 

@@ -14,10 +14,10 @@ namespace BPrivate {
 struct InputEvent {
 	enum Kind { POINTER_MOVED, BUTTONS_CHANGED, KEY_DOWN, KEY_UP, CLOSE_SCREEN, EXPOSED };
 	Kind kind = POINTER_MOVED;
-	BPoint where;          // screen coordinates
-	uint32 buttons = 0;    // all buttons down after the event
-	std::string bytes;     // UTF-8 of a key
-	int32 key = 0;         // Be key code
+	BPoint where;  // screen coordinates
+	uint32 buttons = 0;  // all buttons down after the event
+	std::string bytes;  // UTF-8 of a key
+	int32 key = 0;  // Be key code
 	int32 rawChar = 0;
 	uint32 modifiers = 0;
 	bigtime_t when = 0;

@@ -96,7 +96,7 @@ struct MinimizeEvent {
 // kDropEnvelope: the end of a drag over the window's content.
 struct DropEvent {
 	BMessage dropped;
-	BPoint point;   // screen coordinates
+	BPoint point;  // screen coordinates
 	BPoint offset;  // of the pointer in the dragged rectangle
 	BMessenger replyTo;
 

@@ -36,8 +36,8 @@ public:
 	// above.
 	virtual BRect ZoomRoom() const = 0;
 
-	virtual int32 AddWindow(BMessenger messenger, BRect frame, const char* title,
-		window_look look, window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer) = 0;
+	virtual int32 AddWindow(BMessenger messenger, BRect frame, const char* title, window_look look,
+		window_feel feel, uint32 flags, std::shared_ptr<WindowBuffer> buffer) = 0;
 	virtual void RemoveWindow(int32 id) = 0;
 	// Returns the frame, moved only when the window's tab would be out of reach.
 	virtual BRect ShowWindow(int32 id) = 0;
