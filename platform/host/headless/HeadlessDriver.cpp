@@ -141,7 +141,13 @@ void key(const char* bytes, int32 keyCode, uint32 modifiers)
 
 void type_text(const char* utf8)
 {
-	for (const char* p = utf8; *p != '\0';) {
+	// Taken in a run at a time, as typing by hand is: a window's queue holds a run whole,
+	// where a longer text sent at once could overflow it, and the server would drop keys.
+	constexpr int32 kRun = 64;
+	int32 typed = 0;
+	for (const char* p = utf8; *p != '\0'; typed++) {
+		if (typed % kRun == 0)
+			wait_until_idle();
 		int32 length = 1;
 		uint8 lead = (uint8)*p;
 		if (lead >= 0xf0)

@@ -32,6 +32,7 @@ void click(BPoint screenWhere, uint32 buttons = 1, int32 clicks = 1);
 void drag(BPoint from, BPoint to, int32 steps = 8, uint32 buttons = 1);
 // One key: UTF-8 bytes, Be key code, modifiers. Key down, then key up.
 void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
+// Each character as a key, a run at a time, each run taken in before the next.
 void type_text(const char* utf8);
 // The close button of the window a real display shows the screen in.
 void close_screen();
