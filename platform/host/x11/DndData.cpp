@@ -71,7 +71,7 @@ bool parse_color_text(std::string text, rgb_color* color)
 	uint8 channels[3];
 	for (int i = 0; i < 3; i++) {
 		channels[i] = text.size() == 7 ? (uint8)(values[2 * i] * 16 + values[2 * i + 1])
-										: (uint8)(values[i] * 17);
+									   : (uint8)(values[i] * 17);
 	}
 	*color = {channels[0], channels[1], channels[2], 255};
 	return true;

@@ -28,9 +28,9 @@ X11Dnd::X11Dnd(Connection& connection, Window window)
 void X11Dnd::Prepare()
 {
 	fConnection.Use([this](Display* display) {
-		const char* names[] = {"XdndAware", "XdndProxy", "XdndEnter", "XdndPosition",
-			"XdndStatus", "XdndLeave", "XdndDrop", "XdndFinished", "XdndSelection",
-			"XdndTypeList", "XdndActionCopy", "TARGETS", "BE_DROP"};
+		const char* names[] = {"XdndAware", "XdndProxy", "XdndEnter", "XdndPosition", "XdndStatus",
+			"XdndLeave", "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList",
+			"XdndActionCopy", "TARGETS", "BE_DROP"};
 		Atom atoms[std::size(names)];
 		XInternAtoms(display, const_cast<char**>(names), (int)std::size(names), False, atoms);
 		fAtoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7],
@@ -53,8 +53,7 @@ std::string X11Dnd::AtomName(Atom atom)
 	return name;
 }
 
-bool X11Dnd::ReadProperty(Window window, Atom property, std::string* bytes, Atom* type,
-	int* format)
+bool X11Dnd::ReadProperty(Window window, Atom property, std::string* bytes, Atom* type, int* format)
 {
 	unsigned char* data = nullptr;
 	unsigned long count = 0, after = 0;
@@ -129,7 +128,7 @@ Window X11Dnd::TargetAt(int rootX, int rootY, int* version, Window* proxy)
 			int format;
 			if (ReadProperty(window, fAtoms.proxy, &bytes, &type, &format) && type == XA_WINDOW
 				&& bytes.size() >= sizeof(long)) {
-				Window named = (Window)*reinterpret_cast<const long*>(bytes.data());
+				Window named = (Window) * reinterpret_cast<const long*>(bytes.data());
 				fConnection.AddPeerWindow(named);
 				if ((*version = AwareVersion(named)) != 0) {
 					*proxy = named;
@@ -144,11 +143,11 @@ Window X11Dnd::TargetAt(int rootX, int rootY, int* version, Window* proxy)
 	return 0;
 }
 
-void X11Dnd::SendToTarget(Atom type, long l1, long l2, long l3, long l4)
+void X11Dnd::Send(Window window, Window deliverTo, Atom type, long l1, long l2, long l3, long l4)
 {
 	XEvent event{};
 	event.xclient.type = ClientMessage;
-	event.xclient.window = fTarget;
+	event.xclient.window = window;
 	event.xclient.message_type = type;
 	event.xclient.format = 32;
 	event.xclient.data.l[0] = (long)fWindow;
@@ -157,9 +156,14 @@ void X11Dnd::SendToTarget(Atom type, long l1, long l2, long l3, long l4)
 	event.xclient.data.l[3] = l3;
 	event.xclient.data.l[4] = l4;
 	fConnection.Use([&](Display* display) {
-		XSendEvent(display, fTargetProxy, False, NoEventMask, &event);
+		XSendEvent(display, deliverTo, False, NoEventMask, &event);
 		XFlush(display);
 	});
+}
+
+void X11Dnd::SendToTarget(Atom type, long l1, long l2, long l3, long l4)
+{
+	Send(fTarget, fTargetProxy, type, l1, l2, l3, l4);
 }
 
 void X11Dnd::SendPosition()
@@ -204,9 +208,8 @@ void X11Dnd::PointerMoved(int rootX, int rootY, bool inside, Time when)
 		fTargetVersion = std::min(version, kVersion);
 		long types[3] = {};
 		std::copy_n(fOfferTypes.begin(), std::min<size_t>(3, fOfferTypes.size()), types);
-		SendToTarget(fAtoms.enter,
-			((long)fTargetVersion << 24) | (fOfferTypes.size() > 3 ? 1 : 0), types[0], types[1],
-			types[2]);
+		SendToTarget(fAtoms.enter, ((long)fTargetVersion << 24) | (fOfferTypes.size() > 3 ? 1 : 0),
+			types[0], types[1], types[2]);
 	}
 	// One position at a time: the next waits for the status of the last.
 	if (fStatusDue)
@@ -271,9 +274,8 @@ void X11Dnd::Answer(const XSelectionRequestEvent& request)
 			std::vector<long> types(fOfferTypes.begin(), fOfferTypes.end());
 			types.push_back((long)fAtoms.targets);
 			fConnection.Use([&](Display* display) {
-				XChangeProperty(display, request.requestor, property, XA_ATOM, 32,
-					PropModeReplace, reinterpret_cast<unsigned char*>(types.data()),
-					(int)types.size());
+				XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+					reinterpret_cast<unsigned char*>(types.data()), (int)types.size());
 			});
 			reply.xselection.property = property;
 		} else if (std::find(fOfferTypes.begin(), fOfferTypes.end(), request.target)
@@ -297,24 +299,6 @@ void X11Dnd::Answer(const XSelectionRequestEvent& request)
 }
 
 // The target's side.
-
-void X11Dnd::SendToSource(Atom type, long l1, long l2, long l3, long l4)
-{
-	XEvent event{};
-	event.xclient.type = ClientMessage;
-	event.xclient.window = fSource;
-	event.xclient.message_type = type;
-	event.xclient.format = 32;
-	event.xclient.data.l[0] = (long)fWindow;
-	event.xclient.data.l[1] = l1;
-	event.xclient.data.l[2] = l2;
-	event.xclient.data.l[3] = l3;
-	event.xclient.data.l[4] = l4;
-	fConnection.Use([&](Display* display) {
-		XSendEvent(display, fSource, False, NoEventMask, &event);
-		XFlush(display);
-	});
-}
 
 void X11Dnd::Entered(const XClientMessageEvent& enter)
 {
@@ -359,7 +343,7 @@ void X11Dnd::Hovered(const XClientMessageEvent& position)
 	fDropWhere = BPoint(x, y);
 	// Positions all the way, since what lies under the pointer is not known here; a copy is
 	// the one action taken.
-	SendToSource(fAtoms.status, fDropType != 0 ? 3 : 2, 0, 0,
+	Send(fSource, fSource, fAtoms.status, fDropType != 0 ? 3 : 2, 0, 0,
 		fDropType != 0 ? (long)fAtoms.actionCopy : 0);
 }
 
@@ -405,8 +389,8 @@ void X11Dnd::Converted(const XSelectionEvent& notify, std::vector<InputEvent>* e
 void X11Dnd::Finish(bool accepted)
 {
 	if (fSourceVersion >= 2)
-		SendToSource(fAtoms.finished, accepted ? 1 : 0, accepted ? (long)fAtoms.actionCopy : 0, 0,
-			0);
+		Send(fSource, fSource, fAtoms.finished, accepted ? 1 : 0,
+			accepted ? (long)fAtoms.actionCopy : 0, 0, 0);
 	fSource = 0;
 	fDropType = 0;
 }

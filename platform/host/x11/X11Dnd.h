@@ -42,6 +42,9 @@ private:
 			actionCopy, targets, property;
 	};
 
+	// A message of the protocol about window, sent to deliverTo (a proxy, or the window).
+	void Send(Window window, Window deliverTo, Atom type, long l1, long l2, long l3, long l4);
+
 	// The source's side.
 	Window TargetAt(int rootX, int rootY, int* version, Window* proxy);
 	void SendPosition();
@@ -56,7 +59,6 @@ private:
 	void Dropped(const XClientMessageEvent& drop);
 	void Converted(const XSelectionEvent& notify, std::vector<InputEvent>* events);
 	void Finish(bool accepted);
-	void SendToSource(Atom type, long l1, long l2, long l3, long l4);
 
 	int AwareVersion(Window window);
 	bool ReadProperty(Window window, Atom property, std::string* bytes, Atom* type, int* format);
