@@ -159,11 +159,13 @@ void Desktop::Run()
 
 		BRegion presented;
 		bool raise;
+		std::unique_ptr<BMessage> dragStarted;
 		{
 			std::lock_guard<std::mutex> lock(fLock);
 			if (fStopping)
 				return;
 			raise = std::exchange(fRaisePending, false);
+			dragStarted = std::move(fDragForHost);
 			for (QueuedInput& input : fQueuedInput) {
 				events.push_back(input.event);
 				done.push_back(std::move(input.pending));
@@ -185,6 +187,8 @@ void Desktop::Run()
 			fHost->Present(presented);
 		if (raise)
 			fHost->Raise();
+		if (dragStarted != nullptr)
+			fHost->DragStarted(*dragStarted);
 		FlushOutbox();
 		fComposited.notify_all();
 	}

@@ -121,6 +121,7 @@ private:
 	bool fRunning = false;
 	bool fStopping = false;
 	bool fRaisePending = false;  // the host is to show the screen in front, in the loop
+	std::unique_ptr<BMessage> fDragForHost;  // a drag the host is to hear of, in the loop
 	std::thread fThread;
 };
 

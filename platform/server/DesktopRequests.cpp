@@ -153,6 +153,7 @@ void Desktop::StartDrag(const BMessage& message, BRect screenRect, BMessenger re
 	if (fDrag.Active())
 		Invalidate(fDrag.OutlineRegion(fRouter->Pointer()));
 	fDrag.Start(message, screenRect, fRouter->Pointer(), replyTo);
+	fDragForHost = std::make_unique<BMessage>(message);
 	Invalidate(fDrag.OutlineRegion(fRouter->Pointer()));
 }
 

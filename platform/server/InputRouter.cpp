@@ -33,6 +33,13 @@ void InputRouter::Handle(const InputEvent& event)
 		case InputEvent::KEY_UP: Key(event); break;
 		case InputEvent::CLOSE_SCREEN: fChanges.PostQuitToApplication(); break;
 		case InputEvent::EXPOSED: fChanges.Invalidate(BRegion(fStack.Screen())); break;
+		case InputEvent::DROPPED: {
+			DropEvent drop;
+			drop.dropped = *event.dropped;
+			drop.point = event.where;
+			Drop(drop.Encode(), event.where);
+			break;
+		}
 	}
 }
 
@@ -270,11 +277,14 @@ void InputRouter::Released(uint32, bigtime_t when)
 	fCaptured = 0;
 	if (fDrag.Active()) {
 		fChanges.Invalidate(fDrag.OutlineRegion(fPointer));
-		BMessage drop = fDrag.Finish(fPointer);
-		// A drop on the desktop or on decorations goes nowhere.
-		if (ServerWindow* target = ContentWindowAt(fPointer))
-			fChanges.Post(target->messenger, std::move(drop));
+		Drop(fDrag.Finish(fPointer), fPointer);
 	}
+}
+
+void InputRouter::Drop(BMessage drop, BPoint where)
+{
+	if (ServerWindow* target = ContentWindowAt(where))
+		fChanges.Post(target->messenger, std::move(drop));
 }
 
 void InputRouter::Key(const InputEvent& event)

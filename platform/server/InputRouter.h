@@ -3,7 +3,8 @@
 // move, resize, close, zoom, minimise (a double click on the tab) and activate windows,
 // clicks on the window list bring them back; input over content goes to the window
 // as mouse and key messages, with the pointer captured by the window pressed in until
-// every button is up; a drag ends in a drop on the window under the pointer.
+// every button is up; a drag ends in a drop on the window under the pointer, as does
+// another program's drop.
 // It works on the window stack and the drag state it is given, and hands what the screen and
 // the windows are to see to the ScreenChanges. Runs in the server's thread with the desktop's
 // lock held.
@@ -45,6 +46,9 @@ private:
 	void Key(const InputEvent& event);
 	void PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks = 0);
 	void DragTo(BPoint where);
+	// A drop, for the content of the window under where; on the desktop or decorations it
+	// goes nowhere.
+	void Drop(BMessage drop, BPoint where);
 	ServerWindow* ContentWindowAt(BPoint where);
 	// A press on the window list, handled there; false when it is elsewhere.
 	bool WindowListPressed(BPoint where, uint32 buttons);

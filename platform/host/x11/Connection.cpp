@@ -57,8 +57,9 @@ struct ConnectionHandlers {
 	static int OnError(Display* display, XErrorEvent* error)
 	{
 		Connection* connection = Find(display);
-		if (connection != nullptr && connection->OwnWindow() != 0
-			&& error->resourceid == connection->OwnWindow()
+		if (connection != nullptr
+			&& ((connection->OwnWindow() != 0 && error->resourceid == connection->OwnWindow())
+				|| connection->IsPeerWindow(error->resourceid))
 			&& (error->error_code == BadWindow || error->error_code == BadDrawable)) {
 			return 0;
 		}

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #ifndef HAVE_XSETIOERROREXITHANDLER
 #include <csetjmp>
@@ -36,6 +37,10 @@ public:
 	// requests sent before its destruction was heard of fail.
 	void SetOwnWindow(Window window) { fOwnWindow = window; }
 	Window OwnWindow() const { return fOwnWindow; }
+	// The same for windows of other programs this connection talks to, which may go at any
+	// time too; kept for the connection's life, since errors come back after the requests.
+	void AddPeerWindow(Window window) { fPeerWindows.insert(window); }
+	bool IsPeerWindow(Window window) const { return fPeerWindows.count(window) != 0; }
 
 private:
 	explicit Connection(Display* display);
@@ -44,6 +49,7 @@ private:
 	Display* fDisplay;
 	std::string fName;
 	Window fOwnWindow = 0;
+	std::unordered_set<Window> fPeerWindows;
 	bool fLost = false;
 	bool fLossSaid = false;
 };

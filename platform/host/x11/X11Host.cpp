@@ -186,8 +186,11 @@ void X11Host::Prepare()
 		XMapWindow(display, fWindow);
 		XFlush(display);
 	});
-	if (made)
-		CreateImage();
+	if (!made)
+		return;
+	fDnd = std::make_unique<X11Dnd>(*fConnection, fWindow);
+	fDnd->Prepare();
+	CreateImage();
 }
 
 X11Host::~X11Host()
@@ -290,6 +293,13 @@ void X11Host::Raise()
 	XFlush(fDisplay);
 }
 
+void X11Host::DragStarted(const BMessage& message)
+{
+	// One that comes after the release (read here before the server heard of it) ends here.
+	if (fDnd != nullptr && fButtons != 0)
+		fDnd->DragStarted(message);
+}
+
 int X11Host::FileDescriptor() const
 {
 	return fConnection->Lost() || fWindowDestroyed ? -1 : ConnectionNumber(fDisplay);
@@ -369,6 +379,8 @@ void X11Host::WaitUntilPresented()
 
 void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 {
+	if (fDnd != nullptr && fDnd->Handle(event, events))
+		return;
 	InputEvent input;
 	switch (event.type) {
 		case Expose:
@@ -382,6 +394,12 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			input.where = BPoint(event.xmotion.x, event.xmotion.y);
 			input.modifiers = BeModifiers(event.xmotion.state);
 			input.buttons = fButtons;
+			if (fButtons != 0 && fDnd != nullptr) {
+				bool inside = event.xmotion.x >= 0 && event.xmotion.y >= 0
+					&& event.xmotion.x < fWidth && event.xmotion.y < fHeight;
+				fDnd->PointerMoved(event.xmotion.x_root, event.xmotion.y_root, inside,
+					event.xmotion.time);
+			}
 			break;
 		case ButtonPress:
 		case ButtonRelease: {
@@ -396,6 +414,8 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			input.where = BPoint(event.xbutton.x, event.xbutton.y);
 			input.modifiers = BeModifiers(event.xbutton.state);
 			input.buttons = fButtons;
+			if (fButtons == 0 && fDnd != nullptr)
+				fDnd->Released(event.xbutton.time);
 			break;
 		}
 		case KeyPress:

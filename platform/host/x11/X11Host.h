@@ -1,9 +1,10 @@
 #pragma once
 // Shows the screen in one X window titled "Be screen", with real pointer and keyboard. When the
 // display goes away, or another client destroys the window, the application is asked to quit
-// and the screen goes on in memory until it has.
+// and the screen goes on in memory until it has. Drags cross its edge both ways (X11Dnd).
 #include "Connection.h"
 #include "Host.h"
+#include "X11Dnd.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +34,8 @@ public:
 	// with a completion event.
 	void WaitUntilPresented() override;
 	void Raise() override;
+	// Offered to other programs once the pointer leaves the window.
+	void DragStarted(const BMessage& message) override;
 
 private:
 	X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height);
@@ -63,6 +66,7 @@ private:
 	bool fCloseDue = false;  // gone, and the close not yet reported
 	PixelBuffer fFrame;
 	uint32 fButtons = 0;
+	std::unique_ptr<X11Dnd> fDnd;  // once the window is made
 };
 
 }  // namespace BPrivate::x11

@@ -1,18 +1,20 @@
 #pragma once
 // Where the screen is shown. A host is used from the server's thread only, after it is made.
+#include <Message.h>
 #include <Point.h>
 #include <Region.h>
 #include <SupportDefs.h>
 
 #include "PixelBuffer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace BPrivate {
 
 struct InputEvent {
-	enum Kind { POINTER_MOVED, BUTTONS_CHANGED, KEY_DOWN, KEY_UP, CLOSE_SCREEN, EXPOSED };
+	enum Kind { POINTER_MOVED, BUTTONS_CHANGED, KEY_DOWN, KEY_UP, CLOSE_SCREEN, EXPOSED, DROPPED };
 	Kind kind = POINTER_MOVED;
 	BPoint where;  // screen coordinates
 	uint32 buttons = 0;  // all buttons down after the event
@@ -21,6 +23,8 @@ struct InputEvent {
 	int32 rawChar = 0;
 	uint32 modifiers = 0;
 	bigtime_t when = 0;
+	// DROPPED: what another program dropped at where.
+	std::shared_ptr<const BMessage> dropped;
 };
 
 class Host {
@@ -46,6 +50,9 @@ public:
 	virtual void WaitUntilPresented() {}
 	// Shows the screen above the windows of other programs, where there are any.
 	virtual void Raise() {}
+	// A drag began on the screen; the host may take its message on past the screen's
+	// edge, to other programs.
+	virtual void DragStarted(const BMessage&) {}
 };
 
 }  // namespace BPrivate
