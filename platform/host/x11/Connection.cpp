@@ -57,11 +57,8 @@ struct ConnectionHandlers {
 	static int OnError(Display* display, XErrorEvent* error)
 	{
 		Connection* connection = Find(display);
-		if (connection != nullptr && connection->OwnWindow() != 0
-			&& error->resourceid == connection->OwnWindow()
-			&& (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+		if (connection != nullptr && connection->Ignores(*error))
 			return 0;
-		}
 		return sPreviousError != nullptr ? sPreviousError(display, error) : 0;
 	}
 
@@ -127,6 +124,14 @@ Connection::~Connection()
 	}
 	if (wasLost)
 		KeepLost(fDisplay);
+}
+
+bool Connection::Ignores(const XErrorEvent& error) const
+{
+	if (fIgnoreErrors)
+		return true;
+	return fOwnWindow != 0 && error.resourceid == fOwnWindow
+		&& (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
 
 bool Connection::TakeNewLoss()
