@@ -206,8 +206,7 @@ status_t X11Clipboard::StartWatching(const BMessenger& target)
 
 void X11Clipboard::Run(std::unique_lock<std::mutex>& lock)
 {
-	pollfd fds[2] = {
-		{ConnectionNumber(fConnection->XDisplay()), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
+	pollfd fds[2] = {{ConnectionNumber(fConnection->XDisplay()), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
 	for (;;) {
 		if (fStopping)
 			return;
@@ -356,8 +355,7 @@ void X11Clipboard::AskFor(Atom target)
 	fFetchTarget = target;
 	fConnection->Use([&](Display* display) {
 		XDeleteProperty(display, fWindow, fAtoms.property);
-		XConvertSelection(display, fAtoms.clipboard, target, fAtoms.property, fWindow,
-			CurrentTime);
+		XConvertSelection(display, fAtoms.clipboard, target, fAtoms.property, fWindow, CurrentTime);
 	});
 }
 
