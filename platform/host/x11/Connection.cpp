@@ -126,6 +126,20 @@ Connection::~Connection()
 		KeepLost(fDisplay);
 }
 
+bool Connection::TakeEvent(XEvent* event)
+{
+	// Only what has come is taken: a call that waits for the server would not come back from
+	// a connection that breaks meanwhile.
+	bool taken = false;
+	Use([&](Display* display) {
+		if (XPending(display) > 0 && !fLost) {
+			XNextEvent(display, event);
+			taken = true;
+		}
+	});
+	return taken;
+}
+
 bool Connection::Ignores(const XErrorEvent& error) const
 {
 	if (fIgnoreErrors)

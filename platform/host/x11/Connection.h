@@ -28,6 +28,8 @@ public:
 	template <typename Call>
 	bool Use(Call&& call);
 	bool Lost() const { return fLost; }
+	// The next event, if one has come: false when none has, or the connection is lost.
+	bool TakeEvent(XEvent* event);
 	// Whether the first loss is still to be said; true once.
 	bool TakeNewLoss();
 

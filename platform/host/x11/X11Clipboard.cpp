@@ -240,21 +240,9 @@ void X11Clipboard::Run(std::unique_lock<std::mutex>& lock)
 
 void X11Clipboard::DispatchQueued()
 {
-	// Only what is queued is taken: a wait for the server would not come back from a
-	// connection that breaks meanwhile.
-	for (;;) {
-		XEvent event;
-		bool taken = false;
-		fConnection->Use([&](Display* display) {
-			if (XPending(display) > 0 && !fConnection->Lost()) {
-				XNextEvent(display, &event);
-				taken = true;
-			}
-		});
-		if (!taken)
-			return;
+	XEvent event;
+	while (fConnection->TakeEvent(&event))
 		Dispatch(event);
-	}
 }
 
 // The display went away: whoever waits for the thread hears it now.
