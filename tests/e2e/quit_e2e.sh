@@ -5,6 +5,9 @@
 # one of these ends the program:
 #   windowkill    xdotool windowkill on the Be screen (the X server drops the connection)
 #   serverkill    the X server ends
+#   serverkill_after_copy
+#                 the X server ends after Alt+A and Alt+C in the Red field put 64 on the
+#                 clipboard, so that the clipboard's own connection is open too
 #   windowclose   xdotool windowclose (another client destroys the Be screen's window)
 #   hangup        SIGHUP
 #   interrupt     SIGINT while the tool run of that change takes two seconds
@@ -27,7 +30,7 @@ for f in "$msgdump"; do
 	[ -x "$f" ] || fail "$f is not built"
 done
 case $which in
-	windowkill | serverkill | windowclose) expected_lines=1 ;;
+	windowkill | serverkill | serverkill_after_copy | windowclose) expected_lines=1 ;;
 	hangup | interrupt) expected_lines=0 ;;
 	*) fail "no case $which" ;;
 esac
@@ -91,9 +94,17 @@ key Return
 retry 100 ran activetab 40cb00 || fail "64 typed in Red ran no tool with the Active Tab 40cb00"
 changed_runs=$(runs)
 
+if [ "$which" = serverkill_after_copy ]; then
+	command -v xclip >/dev/null || fail "xclip is not installed"
+	clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+	key alt+a
+	key alt+c
+	retry 100 clipboard_is 64 || fail "Alt+C in the Red field put no 64 on the clipboard"
+fi
+
 case $which in
 	windowkill) xdotool windowkill "$screen_window" ;;
-	serverkill)
+	serverkill | serverkill_after_copy)
 		kill "$xvfb_pid"
 		wait "$xvfb_pid" || true
 		xvfb_pid=

@@ -1,6 +1,7 @@
 // The system clipboard as the X CLIPBOARD selection, on an Xvfb of the test's own: two
 // bridges stand for two Be programs and exchange the whole message, xclip stands for the other
-// X programs, and an owner that never answers (xclip stopped) gives a timeout, not a hang.
+// X programs, and an owner that never answers (xclip stopped) gives a timeout, not a hang. The
+// X server going away ends only the bridge: from then on it fails every read and write.
 #include <AppDefs.h>
 #include <GraphicsDefs.h>
 #include <Message.h>
@@ -229,4 +230,19 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersTimesOutAndTheClipboardGoesOn)
 	ASSERT_EQ(a.Read(&read, &count), B_OK);
 	EXPECT_EQ(text_of(read), "64");
 	EXPECT_EQ(ReadWithXclip("UTF8_STRING"), "64");
+}
+
+TEST_F(X11ClipboardTest, TheDisplayGoingAwayEndsTheBridgeAndNotTheProcess)
+{
+	X11Clipboard a;
+	uint32 count = 0;
+	ASSERT_EQ(a.Write(text_clip("64"), &count), B_OK);
+	stop(fXvfb);
+	fXvfb = -1;
+	// Its thread reads the hang-up on its own; Xlib left to itself would exit this process.
+	BMessage read;
+	EXPECT_TRUE(eventually([&] { return a.Read(&read, &count) == B_ERROR; }))
+		<< "the clip owned before is still read";
+	EXPECT_EQ(a.Write(text_clip("65"), &count), B_ERROR);
+	EXPECT_EQ(a.Read(&read, &count), B_ERROR);
 }

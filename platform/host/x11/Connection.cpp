@@ -57,12 +57,8 @@ struct ConnectionHandlers {
 	static int OnError(Display* display, XErrorEvent* error)
 	{
 		Connection* connection = Find(display);
-		if (connection != nullptr
-			&& ((connection->OwnWindow() != 0 && error->resourceid == connection->OwnWindow())
-				|| connection->IsPeerWindow(error->resourceid))
-			&& (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+		if (connection != nullptr && connection->Ignores(*error))
 			return 0;
-		}
 		return sPreviousError != nullptr ? sPreviousError(display, error) : 0;
 	}
 
@@ -128,6 +124,29 @@ Connection::~Connection()
 	}
 	if (wasLost)
 		KeepLost(fDisplay);
+}
+
+bool Connection::TakeEvent(XEvent* event)
+{
+	// Only what has come is taken: a call that waits for the server would not come back from
+	// a connection that breaks meanwhile.
+	bool taken = false;
+	Use([&](Display* display) {
+		if (XPending(display) > 0 && !fLost) {
+			XNextEvent(display, event);
+			taken = true;
+		}
+	});
+	return taken;
+}
+
+bool Connection::Ignores(const XErrorEvent& error) const
+{
+	if (fIgnoreErrors)
+		return true;
+	bool known = (fOwnWindow != 0 && error.resourceid == fOwnWindow)
+		|| fPeerWindows.count(error.resourceid) != 0;
+	return known && (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
 
 bool Connection::TakeNewLoss()

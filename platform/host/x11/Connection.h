@@ -1,8 +1,9 @@
 #pragma once
-// The X display a host shows its screen on, and its going away. Xlib answers a broken
-// connection with exit() from whatever thread noticed, which would end the program without
-// its windows' last word; here the loss is only noted, and from then on nothing calls Xlib on
-// that display again, so that the host can go on without it until the application has quit.
+// A connection of the host's to the X display (its screen's, its clipboard's), and its going
+// away. Xlib answers a broken connection with exit() from whatever thread noticed, which would
+// end the program without its windows' last word; here the loss is only noted, and from then
+// on nothing calls Xlib on that display again, so that the host can go on without it until the
+// application has quit.
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
 	template <typename Call>
 	bool Use(Call&& call);
 	bool Lost() const { return fLost; }
+	// The next event, if one has come: false when none has, or the connection is lost.
+	bool TakeEvent(XEvent* event);
 	// Whether the first loss is still to be said; true once.
 	bool TakeNewLoss();
 
@@ -36,11 +39,14 @@ public:
 	// Errors about this window are ignored: another client may destroy it at any time, and
 	// requests sent before its destruction was heard of fail.
 	void SetOwnWindow(Window window) { fOwnWindow = window; }
-	Window OwnWindow() const { return fOwnWindow; }
 	// The same for windows of other programs this connection talks to, which may go at any
 	// time too; kept for the connection's life, since errors come back after the requests.
 	void AddPeerWindow(Window window) { fPeerWindows.insert(window); }
-	bool IsPeerWindow(Window window) const { return fPeerWindows.count(window) != 0; }
+	// Every error is ignored: the connection's requests are about other clients' windows and
+	// properties, which may go, or be refused, at any time, and it learns how they went
+	// otherwise (an answer, or none in time).
+	void IgnoreErrors() { fIgnoreErrors = true; }
+	bool Ignores(const XErrorEvent& error) const;
 
 private:
 	explicit Connection(Display* display);
@@ -50,6 +56,7 @@ private:
 	std::string fName;
 	Window fOwnWindow = 0;
 	std::unordered_set<Window> fPeerWindows;
+	bool fIgnoreErrors = false;
 	bool fLost = false;
 	bool fLossSaid = false;
 };

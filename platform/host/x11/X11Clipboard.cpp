@@ -3,6 +3,8 @@
 // wait, bounded, for its answer.
 #include "X11Clipboard.h"
 
+#include "Connection.h"
+
 #include <OS.h>
 #include <ThreadFailure.h>
 #include <TypeConstants.h>
@@ -25,34 +27,6 @@ namespace BPrivate::x11 {
 namespace {
 
 constexpr const char* kTextField = "text/plain";
-
-// Errors on a clipboard's own connection (a requestor window gone before it is answered)
-// are its to ignore; any other goes to the handler that was there before.
-std::mutex sDisplaysLock;
-std::vector<Display*> sDisplays;
-XErrorHandler sPreviousHandler = nullptr;
-std::once_flag sHandlerOnce;
-
-int IgnoreClipboardErrors(Display* display, XErrorEvent* error)
-{
-	{
-		std::lock_guard<std::mutex> lock(sDisplaysLock);
-		if (std::find(sDisplays.begin(), sDisplays.end(), display) != sDisplays.end())
-			return 0;
-	}
-	return sPreviousHandler != nullptr ? sPreviousHandler(display, error) : 0;
-}
-
-void WatchErrors(Display* display, bool watch)
-{
-	std::call_once(sHandlerOnce,
-		[] { sPreviousHandler = XSetErrorHandler(IgnoreClipboardErrors); });
-	std::lock_guard<std::mutex> lock(sDisplaysLock);
-	if (watch)
-		sDisplays.push_back(display);
-	else
-		std::erase(sDisplays, display);
-}
 
 std::string Latin1ToUtf8(const char* bytes, size_t length)
 {
@@ -80,64 +54,72 @@ size_t MaxReplyBytes(Display* display)
 
 }  // namespace
 
+X11Clipboard::X11Clipboard() = default;
+
 X11Clipboard::~X11Clipboard()
 {
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		fStopping = true;
-		if (fDisplay != nullptr)
+		if (fConnection)
 			Wake();
 	}
 	if (fThread.joinable())
 		fThread.join();
-	if (fDisplay != nullptr) {
-		XDestroyWindow(fDisplay, fWindow);
-		XCloseDisplay(fDisplay);
-		WatchErrors(fDisplay, false);
-	}
+	if (fConnection)
+		fConnection->Use([this](Display* display) { XDestroyWindow(display, fWindow); });
+	fConnection.reset();
 	if (fWakeFd >= 0)
 		close(fWakeFd);
 }
 
 status_t X11Clipboard::Open()
 {
-	if (fDisplay != nullptr)
-		return B_OK;
+	if (fConnection)
+		return fConnection->Lost() ? B_ERROR : B_OK;
 	if (fOpenFailed)
 		return B_ERROR;
-	Display* display = XOpenDisplay(nullptr);
+	std::unique_ptr<Connection> connection = Connection::Open();
 	int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-	if (display == nullptr || wakeFd < 0) {
-		if (display != nullptr)
-			XCloseDisplay(display);
+	if (!connection || wakeFd < 0) {
 		if (wakeFd >= 0)
 			close(wakeFd);
 		fOpenFailed = true;
 		return B_ERROR;
 	}
-	WatchErrors(display, true);
-	fDisplay = display;
+	// The errors it can meet are about those who ask for the clip, or offer one.
+	connection->IgnoreErrors();
+	fConnection = std::move(connection);
 	fWakeFd = wakeFd;
-	// Never mapped: it only owns the selection and receives what is sent to it.
-	fWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-	XSelectInput(display, fWindow, PropertyChangeMask);
 	const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING",
 		"text/plain;charset=utf-8", "application/x-vnd.Be-message", "INCR", "BE_CLIPBOARD",
 		"BE_CLIPBOARD_STAMP"};
-	Atom atoms[std::size(names)];
-	XInternAtoms(display, const_cast<char**>(names), (int)std::size(names), False, atoms);
+	Atom atoms[std::size(names)] = {};
+	int eventBase = 0, errorBase, major = 1, minor = 0;
+	bool fixes = false;
+	bool opened = fConnection->Use([&](Display* display) {
+		// Never mapped: it only owns the selection and receives what is sent to it.
+		fWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+		XSelectInput(display, fWindow, PropertyChangeMask);
+		XInternAtoms(display, const_cast<char**>(names), (int)std::size(names), False, atoms);
+		// Told of every new owner, a Be program's lock needs to fetch the clip only when it
+		// changed.
+		fixes = XFixesQueryExtension(display, &eventBase, &errorBase)
+			&& XFixesQueryVersion(display, &major, &minor);
+		if (fixes) {
+			XFixesSelectSelectionInput(display, fWindow, atoms[0],
+				XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+					| XFixesSelectionClientCloseNotifyMask);
+		}
+		fMaxReplyBytes = MaxReplyBytes(display);
+		XFlush(display);
+	});
+	if (!opened)
+		return B_ERROR;
 	fAtoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7],
 		atoms[8]};
-	// Told of every new owner, a Be program's lock needs to fetch the clip only when it changed.
-	int eventBase, errorBase, major = 1, minor = 0;
-	if (XFixesQueryExtension(display, &eventBase, &errorBase)
-		&& XFixesQueryVersion(display, &major, &minor)) {
-		XFixesSelectSelectionInput(display, fWindow, fAtoms.clipboard,
-			XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
-				| XFixesSelectionClientCloseNotifyMask);
+	if (fixes)
 		fFixesEvent = eventBase + XFixesSelectionNotify;
-	}
-	XFlush(display);
 	try {
 		fThread = std::thread([this] {
 			std::unique_lock<std::mutex> lock(fLock);
@@ -163,6 +145,8 @@ status_t X11Clipboard::Read(BMessage* clip, uint32* count)
 		return status;
 	// One fetch at a time; a thread that comes during another's takes its answer too.
 	fDone.wait(lock, [this] { return fFetch == Fetch::IDLE && !fFetchWanted; });
+	if (fConnection->Lost())
+		return B_ERROR;
 	if (fOwned) {
 		*clip = fClip;
 		*count = fCount;
@@ -222,29 +206,55 @@ status_t X11Clipboard::StartWatching(const BMessenger& target)
 
 void X11Clipboard::Run(std::unique_lock<std::mutex>& lock)
 {
-	pollfd fds[2] = {{ConnectionNumber(fDisplay), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
+	pollfd fds[2] = {{ConnectionNumber(fConnection->XDisplay()), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
 	for (;;) {
 		if (fStopping)
 			return;
 		StartClaim();
 		StartFetch();
-		while (XPending(fDisplay) > 0) {
-			XEvent event;
-			XNextEvent(fDisplay, &event);
-			Dispatch(event);
-		}
+		DispatchQueued();
 		ExpireLate();
-		XFlush(fDisplay);
-		int timeout = XEventsQueued(fDisplay, QueuedAlready) > 0 ? 0 : PollTimeout();
+		int queued = 0;
+		fConnection->Use([&](Display* display) {
+			XFlush(display);
+			queued = XEventsQueued(display, QueuedAlready);
+		});
+		// Decided before the lock is released, so that no one starts to wait for a thread
+		// that has ended.
+		bool lost = fConnection->Lost();
+		if (lost)
+			Lose();
+		int timeout = queued > 0 ? 0 : PollTimeout();
 		bool notify = std::exchange(fNotify, false);
 		lock.unlock();
 		if (notify)
 			NotifyWatchers();
+		if (lost)
+			return;
 		poll(fds, 2, timeout);
 		uint64 count;
 		(void)!read(fWakeFd, &count, sizeof(count));
 		lock.lock();
 	}
+}
+
+void X11Clipboard::DispatchQueued()
+{
+	XEvent event;
+	while (fConnection->TakeEvent(&event))
+		Dispatch(event);
+}
+
+// The display went away: whoever waits for the thread hears it now.
+void X11Clipboard::Lose()
+{
+	fOwned = false;
+	fClaiming = false;
+	fClaimed = false;
+	fClaimsDone = fClaimsAsked;
+	if (fFetch != Fetch::IDLE || std::exchange(fFetchWanted, false))
+		FinishFetch(B_ERROR, BMessage());
+	fDone.notify_all();
 }
 
 int X11Clipboard::PollTimeout() const
@@ -279,15 +289,21 @@ void X11Clipboard::StartClaim()
 		return;
 	// The selection is taken at a time the server gave: that of an empty append to a property
 	// of our window, which it reports.
-	XChangeProperty(fDisplay, fWindow, fAtoms.stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+	fConnection->Use([this](Display* display) {
+		XChangeProperty(display, fWindow, fAtoms.stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+	});
 	fClaiming = true;
 	fClaimDeadline = system_time() + kAnswerTimeout;
 }
 
 void X11Clipboard::Claimed(Time when)
 {
-	XSetSelectionOwner(fDisplay, fAtoms.clipboard, fWindow, when);
-	fClaimed = XGetSelectionOwner(fDisplay, fAtoms.clipboard) == fWindow;
+	Window owner = None;
+	fConnection->Use([&](Display* display) {
+		XSetSelectionOwner(display, fAtoms.clipboard, fWindow, when);
+		owner = XGetSelectionOwner(display, fAtoms.clipboard);
+	});
+	fClaimed = owner == fWindow;
 	if (fClaimed) {
 		fOwned = true;
 		fOwnedSince = when;
@@ -308,7 +324,12 @@ void X11Clipboard::StartFetch()
 	fFetchWanted = false;
 	fFetchCount = fCount;
 	fFetchDeadline = system_time() + kAnswerTimeout;
-	Window owner = XGetSelectionOwner(fDisplay, fAtoms.clipboard);
+	Window owner = None;
+	if (!fConnection->Use(
+			[&](Display* display) { owner = XGetSelectionOwner(display, fAtoms.clipboard); })) {
+		FinishFetch(B_ERROR, BMessage());
+		return;
+	}
 	if (owner == None) {
 		FinishFetch(B_OK, BMessage());
 		return;
@@ -320,8 +341,10 @@ void X11Clipboard::StartFetch()
 void X11Clipboard::AskFor(Atom target)
 {
 	fFetchTarget = target;
-	XDeleteProperty(fDisplay, fWindow, fAtoms.property);
-	XConvertSelection(fDisplay, fAtoms.clipboard, target, fAtoms.property, fWindow, CurrentTime);
+	fConnection->Use([&](Display* display) {
+		XDeleteProperty(display, fWindow, fAtoms.property);
+		XConvertSelection(display, fAtoms.clipboard, target, fAtoms.property, fWindow, CurrentTime);
+	});
 }
 
 void X11Clipboard::Dispatch(const XEvent& event)
@@ -369,7 +392,7 @@ void X11Clipboard::Answer(const XEvent& event)
 	const XSelectionRequestEvent& request = event.xselectionrequest;
 	XSelectionEvent reply{};
 	reply.type = SelectionNotify;
-	reply.display = fDisplay;
+	reply.display = fConnection->XDisplay();
 	reply.requestor = request.requestor;
 	reply.selection = request.selection;
 	reply.target = request.target;
@@ -381,36 +404,50 @@ void X11Clipboard::Answer(const XEvent& event)
 		&& (request.time == CurrentTime || request.time >= fOwnedSince);
 	if (ours && Provide(request.requestor, property, request.target))
 		reply.property = property;
-	XSendEvent(fDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+	fConnection->Use([&](Display* display) {
+		XSendEvent(display, request.requestor, False, NoEventMask,
+			reinterpret_cast<XEvent*>(&reply));
+	});
 }
 
 bool X11Clipboard::Provide(Window requestor, Atom property, Atom target)
 {
+	// Format 32 items go as longs.
+	std::vector<Atom> targets;
+	long when = (long)fOwnedSince;
+	Atom type = target;
+	int format = 8;
+	const void* items = nullptr;
+	int count = 0;
 	if (target == fAtoms.targets) {
-		std::vector<Atom> targets = {fAtoms.targets, fAtoms.timestamp, fAtoms.beMessage};
+		targets = {fAtoms.targets, fAtoms.timestamp, fAtoms.beMessage};
 		if (fHasText)
 			targets.insert(targets.end(), {fAtoms.utf8, fAtoms.textPlain});
-		XChangeProperty(fDisplay, requestor, property, XA_ATOM, 32, PropModeReplace,
-			reinterpret_cast<const unsigned char*>(targets.data()), (int)targets.size());
-		return true;
+		type = XA_ATOM;
+		format = 32;
+		items = targets.data();
+		count = (int)targets.size();
+	} else if (target == fAtoms.timestamp) {
+		type = XA_INTEGER;
+		format = 32;
+		items = &when;
+		count = 1;
+	} else {
+		const std::string* data = nullptr;
+		if (target == fAtoms.beMessage)
+			data = &fFlattened;
+		else if (fHasText && (target == fAtoms.utf8 || target == fAtoms.textPlain))
+			data = &fText;
+		// What would need pieces is refused rather than sent in part.
+		if (data == nullptr || data->size() > fMaxReplyBytes)
+			return false;
+		items = data->data();
+		count = (int)data->size();
 	}
-	if (target == fAtoms.timestamp) {
-		long when = (long)fOwnedSince;
-		XChangeProperty(fDisplay, requestor, property, XA_INTEGER, 32, PropModeReplace,
-			reinterpret_cast<const unsigned char*>(&when), 1);
-		return true;
-	}
-	const std::string* data = nullptr;
-	if (target == fAtoms.beMessage)
-		data = &fFlattened;
-	else if (fHasText && (target == fAtoms.utf8 || target == fAtoms.textPlain))
-		data = &fText;
-	// What would need pieces is refused rather than sent in part.
-	if (data == nullptr || data->size() > MaxReplyBytes(fDisplay))
-		return false;
-	XChangeProperty(fDisplay, requestor, property, target, 8, PropModeReplace,
-		reinterpret_cast<const unsigned char*>(data->data()), (int)data->size());
-	return true;
+	return fConnection->Use([&](Display* display) {
+		XChangeProperty(display, requestor, property, type, format, PropModeReplace,
+			static_cast<const unsigned char*>(items), count);
+	});
 }
 
 void X11Clipboard::Received(const XEvent& notified)
@@ -433,9 +470,12 @@ void X11Clipboard::Received(const XEvent& notified)
 	int format = 0;
 	unsigned long items = 0, after = 0;
 	unsigned char* data = nullptr;
-	if (XGetWindowProperty(fDisplay, fWindow, event.property, 0, kMaxFetchBytes / 4, True,
-			AnyPropertyType, &type, &format, &items, &after, &data)
-		!= Success) {
+	int result = BadImplementation;
+	fConnection->Use([&](Display* display) {
+		result = XGetWindowProperty(display, fWindow, event.property, 0, kMaxFetchBytes / 4, True,
+			AnyPropertyType, &type, &format, &items, &after, &data);
+	});
+	if (result != Success) {
 		FinishFetch(B_ERROR, BMessage());
 		return;
 	}

@@ -4,20 +4,23 @@
 // programs, the flattened message), and another program's clip is fetched when a Be program
 // reads it. It keeps an X connection and a window of its own, opened on first use, so that it
 // needs none of the screen's windows; its thread answers those who ask for the clip while this
-// process owns it, and sleeps otherwise.
+// process owns it, and sleeps otherwise. Once the display goes away the thread ends, and the
+// clipboard fails every read and write from then on.
 #include "ClipboardLink.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Xlib's types, without its header's macros (None, Bool, Status), which collide with others'.
-struct _XDisplay;
 union _XEvent;
 
 namespace BPrivate::x11 {
+
+class Connection;
 
 class X11Clipboard final : public ClipboardLink {
 public:
@@ -26,10 +29,11 @@ public:
 	// The largest clip taken from another owner; one sent in pieces (INCR) is not taken.
 	static constexpr long kMaxFetchBytes = 4 << 20;
 
-	X11Clipboard() = default;
+	X11Clipboard();
 	~X11Clipboard() override;
 
-	// B_TIMED_OUT when the owner does not answer in time; B_ERROR without a display.
+	// B_TIMED_OUT when the owner does not answer in time; B_ERROR without a display, or once
+	// it went away.
 	status_t Read(BMessage* clip, uint32* count) override;
 	status_t Write(const BMessage& clip, uint32* count) override;
 	uint32 Count() override;
@@ -46,6 +50,8 @@ private:
 	status_t Open();
 	void Wake();
 	void Run(std::unique_lock<std::mutex>& lock);
+	void DispatchQueued();
+	void Lose();
 	void StartClaim();
 	void StartFetch();
 	void AskFor(Atom target);
@@ -60,9 +66,10 @@ private:
 
 	std::mutex fLock;
 	std::condition_variable fDone;
-	_XDisplay* fDisplay = nullptr;
+	std::unique_ptr<Connection> fConnection;
 	bool fOpenFailed = false;
 	Window fWindow = 0;
+	size_t fMaxReplyBytes = 0;  // the most one property can carry without pieces (INCR)
 	int fWakeFd = -1;
 	int fFixesEvent = -1;  // the XFixes selection event, -1 without the extension
 	std::thread fThread;

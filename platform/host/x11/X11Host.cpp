@@ -334,18 +334,9 @@ bool X11Host::HasQueuedEvents()
 
 void X11Host::ReadEvents(std::vector<InputEvent>* events)
 {
-	// Only what is queued is taken: a call that waits for the server would not come back from
-	// a connection that breaks meanwhile.
 	while (Showing()) {
 		XEvent event;
-		bool taken = false;
-		fConnection->Use([&](Display* display) {
-			if (XPending(display) > 0 && !fConnection->Lost()) {
-				XNextEvent(display, &event);
-				taken = true;
-			}
-		});
-		if (!taken)
+		if (!fConnection->TakeEvent(&event))
 			break;
 		if (event.type == fCompletionType)
 			fPresenting = false;
