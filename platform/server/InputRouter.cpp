@@ -33,6 +33,7 @@ void InputRouter::Handle(const InputEvent& event)
 		case InputEvent::KEY_UP: Key(event); break;
 		case InputEvent::CLOSE_SCREEN: fChanges.PostQuitToApplication(); break;
 		case InputEvent::EXPOSED: fChanges.Invalidate(BRegion(fStack.Screen())); break;
+		case InputEvent::SCREEN_RESIZED: fChanges.ResizeScreen(event.width, event.height); break;
 	}
 }
 
