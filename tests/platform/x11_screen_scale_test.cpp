@@ -47,7 +47,8 @@ TEST(ScreenScale, BeScaleOrTheDisplaysDpiChoosesIt)
 		EXPECT_EQ(choose_scale(c.beScale, c.resources), c.scale);
 		std::string said = testing::internal::GetCapturedStderr();
 		if (c.complains)
-			EXPECT_NE(said.find(std::string("BE_SCALE=") + c.beScale + " is not"), std::string::npos)
+			EXPECT_NE(said.find(std::string("BE_SCALE=") + c.beScale + " is not"),
+				std::string::npos)
 				<< said;
 		else
 			EXPECT_EQ(said, "");

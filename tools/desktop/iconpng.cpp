@@ -12,9 +12,9 @@
 #include "PngWriter.h"
 #include "ResourceBlock.h"
 
+using BPrivate::argb_for_index;
 using BPrivate::PixelBuffer;
 using BPrivate::PngChannels;
-using BPrivate::argb_for_index;
 
 namespace {
 

@@ -135,9 +135,8 @@ void SetOwnerProperties(Display* display, Window window)
 
 	std::vector<long> icon = net_wm_icon(own_resources());
 	if (!icon.empty()) {
-		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False),
-			XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(icon.data()),
-			(int)icon.size());
+		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
+			32, PropModeReplace, reinterpret_cast<unsigned char*>(icon.data()), (int)icon.size());
 	}
 
 	char host[HOST_NAME_MAX + 1] = {};
@@ -177,8 +176,7 @@ std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 	return std::unique_ptr<X11Host>(new X11Host(std::move(connection), width, height, scale));
 }
 
-X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height,
-	int32 scale)
+X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height, int32 scale)
 	: fConnection(std::move(connection)),
 	  fDisplay(fConnection->XDisplay()),
 	  fWidth(width),
@@ -190,9 +188,8 @@ void X11Host::Prepare()
 {
 	bool made = fConnection->Use([this](Display* display) {
 		int screen = DefaultScreen(display);
-		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
-			fWidth * fScale, fHeight * fScale, 0, BlackPixel(display, screen),
-			BlackPixel(display, screen));
+		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth * fScale,
+			fHeight * fScale, 0, BlackPixel(display, screen), BlackPixel(display, screen));
 		fConnection->SetOwnWindow(fWindow);
 		SetTitle(display, fWindow, "Be screen");
 		SetOwnerProperties(display, fWindow);
