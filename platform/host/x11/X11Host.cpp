@@ -111,6 +111,7 @@ void AppendUtf8(std::string* out, uint32 code)
 // A screen smaller than this is not offered to a window manager's resizing.
 constexpr int32 kMinWidth = 320;
 constexpr int32 kMinHeight = 240;
+constexpr int32 kMaxWindowSide = 32767;
 
 // The title as window managers read it: WM_NAME for the old ones, _NET_WM_NAME in UTF-8.
 void SetTitle(Display* display, Window window, const char* title)
@@ -173,6 +174,9 @@ std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 	// The resources are the ones the display had when the connection was made, read without
 	// asking the server.
 	int32 scale = choose_scale(getenv("BE_SCALE"), XResourceManagerString(display));
+	// An X window is at most 32767 pixels each way.
+	while (scale > 1 && std::max(width, height) * scale > kMaxWindowSide)
+		scale--;
 	return std::unique_ptr<X11Host>(new X11Host(std::move(connection), width, height, scale));
 }
 
