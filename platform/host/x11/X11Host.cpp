@@ -407,15 +407,7 @@ void X11Host::ReadEvents(std::vector<InputEvent>* events)
 		else
 			Translate(event, events);
 	}
-	// Only the last size of a drag's many matters.
-	if (fRoomWidth > 0 && (fRoomWidth != fWidth || fRoomHeight != fHeight)) {
-		InputEvent resized;
-		resized.kind = InputEvent::SCREEN_RESIZED;
-		resized.width = fRoomWidth;
-		resized.height = fRoomHeight;
-		events->push_back(resized);
-	}
-	fRoomWidth = fRoomHeight = 0;
+	ReportRoom(events);
 	if (std::exchange(fCloseDue, false)) {
 		InputEvent close;
 		close.kind = InputEvent::CLOSE_SCREEN;
@@ -441,8 +433,24 @@ void X11Host::WaitUntilPresented()
 	fPresenting = false;
 }
 
+void X11Host::ReportRoom(std::vector<InputEvent>* events)
+{
+	if (fRoomWidth > 0) {
+		InputEvent resized;
+		resized.kind = InputEvent::SCREEN_RESIZED;
+		resized.width = fRoomWidth;
+		resized.height = fRoomHeight;
+		events->push_back(resized);
+	}
+	fRoomWidth = fRoomHeight = 0;
+}
+
 void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 {
+	// Of the sizes a drag of the window's edge goes through, only the last before other
+	// events matters; those then meet the screen at that size.
+	if (event.type != ConfigureNotify)
+		ReportRoom(events);
 	InputEvent input;
 	switch (event.type) {
 		case Expose:

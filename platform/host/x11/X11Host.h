@@ -46,6 +46,8 @@ private:
 	void DestroyImage();
 	bool CreateSharedImage(Visual* visual, int depth);
 	void AttachFrame();
+	// Reports the size the window last made room for, once.
+	void ReportRoom(std::vector<InputEvent>* events);
 	void Translate(const XEvent& event, std::vector<InputEvent>* events);
 	void TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events);
 	// Whether the screen is still shown; once not, says why on standard error, once.
@@ -62,7 +64,7 @@ private:
 	int32 fHeight;
 	int32 fScale;  // display pixels each way for one of the screen's
 	// The screen's size that the window's last change of size makes room for; 0 when none is
-	// waiting to be reported.
+	// waiting to be reported. The desktop passes over a size that is the screen's already.
 	int32 fRoomWidth = 0;
 	int32 fRoomHeight = 0;
 	XImage* fImage = nullptr;  // the window's size
