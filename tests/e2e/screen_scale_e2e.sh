@@ -52,14 +52,17 @@ quit_demo() {
 	wait "$pid" || fail "BeDemo exited with an error"
 }
 
-# The screen at scale 1, once Demo Two, shown last, is active (its tab at 579,63).
-demo_window BE_SCALE=1
+# The screen at scale 1, once Demo Two, shown last, is active (its tab at 579,63); BE_SCREEN=1
+# is the default size, whatever the older spelling says.
+demo_window BE_SCALE=1 BE_SCREEN=1 BE_SCREEN_SIZE=640x480
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "${WIDTH}x${HEIGHT}" = 1024x768 ] || fail "with BE_SCREEN=1 the X window is ${WIDTH}x${HEIGHT}"
 tab_at plain 579 63 ffcb00 || fail "at scale 1 Demo Two's tab is $(pixel_of "$shot" 579 63)"
 plain=$shot
 quit_demo
 rm -rf "$e2e_home"
 
-demo_window BE_SCALE=2
+demo_window BE_SCALE=2 BE_SCREEN_SIZE=1024x768
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "${WIDTH}x${HEIGHT}" = 2048x1536 ] || fail "at scale 2 the X window is ${WIDTH}x${HEIGHT}"
 tab_at scaled 1158 126 ffcb00 || fail "at scale 2 Demo Two's tab is $(pixel_of "$shot" 1158 126)"
