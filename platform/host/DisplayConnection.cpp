@@ -1,6 +1,6 @@
 // Connects an application to a screen: the in-memory one when a test asked for it or
-// BE_HOST=headless is set, else an X11 window when $DISPLAY opens. BE_SCREEN_SIZE=WxH
-// changes the size of either.
+// BE_HOST=headless is set, else an X11 window when $DISPLAY opens. BE_SCREEN=WxH (1 for the
+// 1024 x 768 default; BE_SCREEN_SIZE=WxH, its older spelling) sets the size either starts at.
 #include <DisplayLink.h>
 
 #include <ThreadFailure.h>
@@ -43,6 +43,9 @@ struct FontLookup {
 };
 FontLookup sFontLookup;
 
+// Wider or higher than any display, and small enough that a screen's pixels can be counted.
+constexpr int32 kMaxScreenSide = 16384;
+
 void StartFontLookup()
 {
 	// The quit signals go to the application's threads, not to this one, which ends soon: a
@@ -68,14 +71,28 @@ void StartFontLookup()
 	pthread_setname_np(sFontLookup.thread.native_handle(), "font_lookup");
 }
 
-void ScreenSize(int32* width, int32* height)
+// The size the variable names: WxH, or 1 for the default one. A value that is neither is
+// named on standard error and passed over.
+void ScreenSize(const char* variable, int32* width, int32* height)
 {
-	const char* size = getenv("BE_SCREEN_SIZE");
-	int w, h;
-	if (size != nullptr && sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+	const char* size = getenv(variable);
+	if (size == nullptr || size[0] == '\0' || strcmp(size, "1") == 0)
+		return;
+	int w, h, end = 0;
+	if (sscanf(size, "%dx%d%n", &w, &h, &end) == 2 && size[end] == '\0' && w > 0 && h > 0
+		&& w <= kMaxScreenSide && h <= kMaxScreenSide) {
 		*width = w;
 		*height = h;
+		return;
 	}
+	fprintf(stderr, "%s: %s=%s is not WxH (up to %d each way) or 1; passed over\n",
+		program_invocation_short_name, variable, size, int(kMaxScreenSide));
+}
+
+// BE_SCREEN when set, else its older spelling.
+void ScreenSize(int32* width, int32* height)
+{
+	ScreenSize(getenv("BE_SCREEN") != nullptr ? "BE_SCREEN" : "BE_SCREEN_SIZE", width, height);
 }
 
 status_t Connect()

@@ -21,6 +21,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -30,10 +31,8 @@ namespace BPrivate {
 Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	: fHost(std::move(host)),
 	  fRefresh(std::make_unique<RefreshListener>()),
-	  fWidth(width),
-	  fHeight(height),
 	  fDesktopColor(make_color(51, 102, 152)),
-	  fStack(*this, ScreenFrame()),
+	  fStack(*this, BRect(0, 0, width - 1, height - 1)),
 	  fRouter(std::make_unique<InputRouter>(fStack, fDrag, static_cast<ScreenChanges&>(*this)))
 {
 	// The screen still runs, but a colour change would pass it by unseen: say so.
@@ -57,7 +56,7 @@ void Desktop::Start()
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		fRunning = true;
-		Invalidate(BRegion(ScreenFrame()));
+		Invalidate(BRegion(fStack.Screen()));
 	}
 	fThread = std::thread([this] {
 		apply_thread_priority(B_URGENT_DISPLAY_PRIORITY);
@@ -94,7 +93,8 @@ void Desktop::Stop()
 
 BRect Desktop::ScreenFrame() const
 {
-	return BRect(0, 0, fWidth - 1, fHeight - 1);
+	std::lock_guard<std::mutex> lock(fLock);
+	return fStack.Screen();
 }
 
 void Desktop::SetUpScreen()
@@ -102,13 +102,31 @@ void Desktop::SetUpScreen()
 	// The host's window and image and the screen's pixels are made here, beside the program's
 	// own start-up. Nothing needs filling: the first round composites the whole screen.
 	fHost->Prepare();
-	PixelBuffer* screen = fHost->Frame();
-	if (screen == nullptr) {
-		fOwnScreen.Resize(fWidth, fHeight);
-		screen = &fOwnScreen;
-	}
 	std::lock_guard<std::mutex> lock(fLock);
-	fScreen = screen;
+	SetScreenPixels();
+}
+
+void Desktop::SetScreenPixels()
+{
+	fScreen = fHost->Frame();
+	if (fScreen == nullptr) {
+		BRect frame = fStack.Screen();
+		fOwnScreen.Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+		fScreen = &fOwnScreen;
+	}
+}
+
+void Desktop::ResizeScreen(int32 width, int32 height)
+{
+	BRect frame(0, 0, std::max<int32>(width, 1) - 1, std::max<int32>(height, 1) - 1);
+	if (frame == fStack.Screen())
+		return;
+	fHost->Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+	fStack.SetScreen(frame);
+	SetScreenPixels();
+	// What was due on the old screen may lie off the new one; all of it is drawn again.
+	fDirty.MakeEmpty();
+	Invalidate(BRegion(frame));
 }
 
 BRect Desktop::ZoomRoom() const
@@ -256,7 +274,7 @@ void Desktop::PostQuitToApplication()
 void Desktop::Invalidate(const BRegion& screen)
 {
 	BRegion region(screen);
-	BRegion bounds(ScreenFrame());
+	BRegion bounds(fStack.Screen());
 	region.IntersectWith(&bounds);
 	if (region.CountRects() == 0)
 		return;
@@ -292,7 +310,7 @@ void Desktop::Sync()
 void Desktop::InvalidateScreen()
 {
 	std::lock_guard<std::mutex> lock(fLock);
-	Invalidate(BRegion(ScreenFrame()));
+	Invalidate(BRegion(fStack.Screen()));
 }
 
 bool Desktop::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)

@@ -73,6 +73,8 @@ public:
 
 private:
 	void SetUpScreen();
+	// fScreen: the host's frame, or pixels of the desktop's own the screen's size.
+	void SetScreenPixels();
 	void Run();
 	void ReloadColors();
 	// Composites the dirty region and hands it back, to be presented without the lock.
@@ -84,20 +86,20 @@ private:
 	void Invalidate(const BRegion& screen) override;
 	void Post(const BMessenger& target, BMessage message) override;
 	void PostQuitToApplication() override;
+	void ResizeScreen(int32 width, int32 height) override;
 
 	mutable std::mutex fLock;
 	std::mutex fSendLock;  // keeps the order of messages sent from different threads
 	std::condition_variable fComposited;
 	std::unique_ptr<Host> fHost;
 	std::unique_ptr<RefreshListener> fRefresh;
-	int32 fWidth;
-	int32 fHeight;
 	PixelBuffer fOwnScreen;
 	// The host's frame, or fOwnScreen; null until the server's thread has set it up.
 	PixelBuffer* fScreen = nullptr;
 	rgb_color fDesktopColor;
 	DecoratorColors fColors;
 
+	// Its screen is the screen's frame, which the host may change.
 	WindowStack fStack;
 	DragState fDrag;
 	std::unique_ptr<InputRouter> fRouter;

@@ -40,6 +40,7 @@ void InputRouter::Handle(const InputEvent& event)
 			Drop(drop.Encode(), event.where);
 			break;
 		}
+		case InputEvent::SCREEN_RESIZED: fChanges.ResizeScreen(event.width, event.height); break;
 	}
 }
 

@@ -15,6 +15,8 @@ public:
 	virtual void Post(const BMessenger& target, BMessage message) = 0;
 	// A quit from outside the program (QuitRequest.h), asked once the lock is released.
 	virtual void PostQuitToApplication() = 0;
+	// The screen takes this size, as the window that shows it did.
+	virtual void ResizeScreen(int32 width, int32 height) = 0;
 
 protected:
 	~ScreenChanges() = default;

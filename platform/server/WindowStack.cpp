@@ -31,7 +31,7 @@ void WindowStack::Show(ServerWindow* window)
 {
 	if (window->shown)
 		return;
-	BringTabInReach(window);
+	window->SetFrame(TabInReach(*window));
 	window->shown = true;
 	if (!window->minimized)
 		PutOnScreen(window);
@@ -198,12 +198,13 @@ void WindowStack::TakeOffScreen(ServerWindow* window)
 	}
 }
 
-void WindowStack::BringTabInReach(ServerWindow* window)
+BRect WindowStack::TabInReach(const ServerWindow& window) const
 {
 	// Only as far as needed: the rest of the window may stay off the screen.
-	BRect grip = Decorator::Grip(window->layout);
+	BRect content = window.layout.content;
+	BRect grip = Decorator::Grip(window.layout);
 	if (!grip.IsValid())
-		return;
+		return content;
 	float dx = 0, dy = 0;
 	if (grip.left < fScreen.left)
 		dx = fScreen.left - grip.left;
@@ -213,8 +214,18 @@ void WindowStack::BringTabInReach(ServerWindow* window)
 		dy = fScreen.top - grip.top;
 	else if (grip.bottom > fScreen.bottom)
 		dy = fScreen.bottom - grip.bottom;
-	if (dx != 0 || dy != 0)
-		window->SetFrame(window->layout.content.OffsetByCopy(dx, dy));
+	return content.OffsetByCopy(dx, dy);
+}
+
+void WindowStack::SetScreen(BRect screen)
+{
+	fScreen = screen;
+	// Hidden windows are brought in reach when they are shown again.
+	for (auto& [id, window] : fWindows) {
+		if (window->shown)
+			MoveResize(window.get(), TabInReach(*window), true);
+	}
+	UpdateWindowList();
 }
 
 void WindowStack::ActivateFront()

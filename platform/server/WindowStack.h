@@ -29,6 +29,9 @@ public:
 	void Remove(int32 id);
 	ServerWindow* Find(int32 id);
 	BRect Screen() const { return fScreen; }
+	// The screen took a new size: a shown window whose tab would be out of reach moves just
+	// enough, and hears of it.
+	void SetScreen(BRect screen);
 	// By id, the order they were made in.
 	const std::map<int32, std::unique_ptr<ServerWindow>>& All() const { return fWindows; }
 	const std::vector<ServerWindow*>& Order() const
@@ -75,7 +78,8 @@ private:
 	}
 	void PutOnScreen(ServerWindow* window);
 	void TakeOffScreen(ServerWindow* window);
-	void BringTabInReach(ServerWindow* window);
+	// Where the window's content goes so that its tab can be reached on the screen.
+	BRect TabInReach(const ServerWindow& window) const;
 	void UpdateWindowList();
 
 	ScreenChanges& fChanges;

@@ -107,6 +107,19 @@ owner=$(xprop -id "$screen_window" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
 [ "$owner" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"
 _NET_WM_PID(CARDINAL) = $app_pid
 WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] || fail "the screen's owner properties: $owner"
+[ "$(xprop -id "$screen_window" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "Be screen"' ] \
+	|| fail "the screen's UTF-8 title: $(xprop -id "$screen_window" _NET_WM_NAME)"
+# Its icon is the program's own, both sizes, as the desktop's icon files have them: width,
+# height, then each pixel as ARGB.
+icon_cardinals() {
+	local png=$build/tools/desktop/icons/$1x$1/apps/tintmarkgui.png
+	printf "%s, %s" "$1" "$1"
+	/usr/bin/convert "$png" -depth 8 rgba:- | od -An -v -tu1 -w4 \
+		| awk '{ printf ", %.0f", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
+}
+icon=$(xprop -id "$screen_window" 32c _NET_WM_ICON)
+[ "$icon" = "_NET_WM_ICON(CARDINAL) = $(icon_cardinals 32), $(icon_cardinals 16)" ] \
+	|| fail "the screen's icon is not the program's: ${icon:0:200}"
 
 # First start: no settings yet, so an alert comes first; Escape dismisses it, and only
 # then are the colours applied.

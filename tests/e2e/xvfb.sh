@@ -39,12 +39,12 @@ fail() {
 }
 
 # Starts Xvfb on a display it picks itself (so that tests running at once never share
-# one) and waits until it answers.
+# one) and waits until it answers. Its screen is 1280x1024 unless given (WxH).
 start_xvfb() {
-	local display_file tries n=
+	local display_file tries n= size=${1:-1280x1024}
 	display_file=$(mktemp /tmp/tm-xvfb-XXXXXX)
 	# The number is written once the server accepts clients.
-	Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+	Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 	xvfb_pid=$!
 	for tries in $(seq 100); do
 		n=$(tr -dc '0-9' <"$display_file")

@@ -12,23 +12,18 @@
 #include "PngWriter.h"
 #include "ResourceBlock.h"
 
+using BPrivate::argb_for_index;
 using BPrivate::PixelBuffer;
 using BPrivate::PngChannels;
-using BPrivate::system_palette;
 
 namespace {
 
 // The icon, row by row, each pixel with its opacity in the top byte.
 PixelBuffer icon_pixels(const std::string& indexes, int32 size)
 {
-	const rgb_color* palette = system_palette();
 	PixelBuffer pixels(size, size);
-	for (size_t i = 0; i < indexes.size(); i++) {
-		uint8 index = uint8(indexes[i]);
-		uint32 alpha = index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
-		pixels.SetPixel(int32(i % size), int32(i / size),
-			(alpha << 24) | PixelBuffer::Pack(palette[index]));
-	}
+	for (size_t i = 0; i < indexes.size(); i++)
+		pixels.SetPixel(int32(i % size), int32(i / size), argb_for_index(uint8(indexes[i])));
 	return pixels;
 }
 

@@ -328,10 +328,7 @@ void LaunchRendezvous::Answer(int client)
 
 uint32 own_launch_flags()
 {
-	std::vector<Resource> resources;
-	if (read_resources("/proc/self/exe", &resources) != B_OK)
-		return B_MULTIPLE_LAUNCH;
-	for (const Resource& resource : resources) {
+	for (const Resource& resource : own_resources()) {
 		if (resource.type == 'APPF' && resource.name == "BEOS:APP_FLAGS"
 			&& resource.data.size() == sizeof(uint32)) {
 			uint32 flags = 0;

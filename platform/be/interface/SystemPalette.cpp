@@ -65,6 +65,12 @@ const rgb_color* system_palette()
 	return kSystemPalette.colors.data();
 }
 
+uint32 argb_for_index(uint8 index)
+{
+	uint32 alpha = index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 0xff000000;
+	return alpha | kPalette[index];
+}
+
 uint8 index_for_color(rgb_color color)
 {
 	if (color.red == B_TRANSPARENT_COLOR.red && color.green == B_TRANSPARENT_COLOR.green

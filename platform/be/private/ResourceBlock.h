@@ -30,6 +30,9 @@ size_t block_offset(size_t imageEnd);
 status_t attach_resources(const char* path, const std::vector<Resource>& resources);
 // The resources attached to an executable; none when it carries no block.
 status_t read_resources(const char* path, std::vector<Resource>* resources);
+// The running executable's, read on first use and kept: it does not change while it runs.
+// None when it carries no block or cannot be read.
+const std::vector<Resource>& own_resources();
 // The same for an executable's bytes read already.
 status_t resources_of(const std::string& executable, std::vector<Resource>* resources);
 

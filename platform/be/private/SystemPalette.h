@@ -8,6 +8,9 @@ namespace BPrivate {
 // is drawn as transparent.
 const rgb_color* system_palette();
 
+// An entry as 0xAARRGGBB: opaque, but with no alpha for B_TRANSPARENT_MAGIC_CMAP8.
+uint32 argb_for_index(uint8 index);
+
 // The nearest opaque entry by squared RGB distance; B_TRANSPARENT_MAGIC_CMAP8 only for the
 // transparent colour itself (its red, green and blue).
 uint8 index_for_color(rgb_color color);

@@ -185,6 +185,17 @@ status_t read_resources(const char* path, std::vector<Resource>* resources)
 	return status == B_OK ? resources_of(file, resources) : status;
 }
 
+const std::vector<Resource>& own_resources()
+{
+	static const std::vector<Resource> resources = [] {
+		std::vector<Resource> read;
+		if (read_resources("/proc/self/exe", &read) != B_OK)
+			read.clear();
+		return read;
+	}();
+	return resources;
+}
+
 status_t resources_of(const std::string& executable, std::vector<Resource>* resources)
 {
 	resources->clear();

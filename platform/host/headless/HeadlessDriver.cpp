@@ -126,6 +126,15 @@ void close_screen()
 	Send(event);
 }
 
+void resize_screen(int32 width, int32 height)
+{
+	InputEvent event;
+	event.kind = InputEvent::SCREEN_RESIZED;
+	event.width = width;
+	event.height = height;
+	Send(event);
+}
+
 void key(const char* bytes, int32 keyCode, uint32 modifiers)
 {
 	InputEvent event;

@@ -36,6 +36,8 @@ void key(const char* bytes, int32 keyCode, uint32 modifiers = 0);
 void type_text(const char* utf8);
 // The close button of the window a real display shows the screen in.
 void close_screen();
+// That window resized so that it has room for a screen of this size.
+void resize_screen(int32 width, int32 height);
 
 // Every looper idle and the screen composited; false on timeout.
 bool wait_until_idle(bigtime_t timeout = 10000000);

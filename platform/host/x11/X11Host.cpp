@@ -3,6 +3,9 @@
 #include <InterfaceDefs.h>
 
 #include "KeyMap.h"
+#include "ResourceBlock.h"
+#include "ScreenScale.h"
+#include "WindowIcon.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -13,6 +16,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -104,9 +108,23 @@ void AppendUtf8(std::string* out, uint32 code)
 	}
 }
 
+// A screen smaller than this is not offered to a window manager's resizing.
+constexpr int32 kMinWidth = 320;
+constexpr int32 kMinHeight = 240;
+constexpr int32 kMaxWindowSide = 32767;
+
+// The title as window managers read it: WM_NAME for the old ones, _NET_WM_NAME in UTF-8.
+void SetTitle(Display* display, Window window, const char* title)
+{
+	XStoreName(display, window, title);
+	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+		XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+		reinterpret_cast<const unsigned char*>(title), (int)strlen(title));
+}
+
 // Whose window this is, for window managers and desktops: WM_CLASS, instance and class
-// both the executable's name (what a desktop entry's StartupWMClass names), the host
-// and the process.
+// both the executable's name (what a desktop entry's StartupWMClass names), the program's
+// own icon, the host and the process.
 void SetOwnerProperties(Display* display, Window window)
 {
 	char path[PATH_MAX];
@@ -115,6 +133,12 @@ void SetOwnerProperties(Display* display, Window window)
 	name.erase(0, name.rfind('/') + 1);
 	XClassHint classHint = {name.data(), name.data()};
 	XSetClassHint(display, window, &classHint);
+
+	std::vector<long> icon = net_wm_icon(own_resources());
+	if (!icon.empty()) {
+		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
+			32, PropModeReplace, reinterpret_cast<unsigned char*>(icon.data()), (int)icon.size());
+	}
 
 	char host[HOST_NAME_MAX + 1] = {};
 	char* hosts[] = {host};
@@ -147,31 +171,33 @@ std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
 		return nullptr;
 	}
-	return std::unique_ptr<X11Host>(new X11Host(std::move(connection), width, height));
+	// The resources are the ones the display had when the connection was made, read without
+	// asking the server.
+	int32 scale = choose_scale(getenv("BE_SCALE"), XResourceManagerString(display));
+	// An X window is at most 32767 pixels each way.
+	while (scale > 1 && std::max(width, height) * scale > kMaxWindowSide)
+		scale--;
+	return std::unique_ptr<X11Host>(new X11Host(std::move(connection), width, height, scale));
 }
 
-X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height)
+X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height, int32 scale)
 	: fConnection(std::move(connection)),
 	  fDisplay(fConnection->XDisplay()),
 	  fWidth(width),
-	  fHeight(height)
+	  fHeight(height),
+	  fScale(scale)
 {}
 
 void X11Host::Prepare()
 {
 	bool made = fConnection->Use([this](Display* display) {
 		int screen = DefaultScreen(display);
-		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth, fHeight,
-			0, BlackPixel(display, screen), BlackPixel(display, screen));
+		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth * fScale,
+			fHeight * fScale, 0, BlackPixel(display, screen), BlackPixel(display, screen));
 		fConnection->SetOwnWindow(fWindow);
-		XStoreName(display, fWindow, "Be screen");
+		SetTitle(display, fWindow, "Be screen");
 		SetOwnerProperties(display, fWindow);
-		XSizeHints* hints = XAllocSizeHints();
-		hints->flags = PMinSize | PMaxSize;
-		hints->min_width = hints->max_width = fWidth;
-		hints->min_height = hints->max_height = fHeight;
-		XSetWMNormalHints(display, fWindow, hints);
-		XFree(hints);
+		SetSizeHints(display);
 		fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
 		XSetWMProtocols(display, fWindow, &fDeleteWindow, 1);
 		// The structure's changes tell of the window's destruction by another client.
@@ -193,20 +219,50 @@ void X11Host::Prepare()
 	CreateImage();
 }
 
+void X11Host::SetSizeHints(Display* display)
+{
+	// Any size in whole blocks of the scale, maximised too; the screen follows.
+	XSizeHints* hints = XAllocSizeHints();
+	hints->flags = PMinSize | PResizeInc | PBaseSize;
+	hints->min_width = std::min(fWidth, kMinWidth) * fScale;
+	hints->min_height = std::min(fHeight, kMinHeight) * fScale;
+	hints->width_inc = hints->height_inc = fScale;
+	hints->base_width = hints->base_height = 0;
+	XSetWMNormalHints(display, fWindow, hints);
+	XFree(hints);
+}
+
 X11Host::~X11Host()
 {
-	// What the X server holds goes with the connection when that is lost: only the memory
-	// here is freed then.
-	if (fImage != nullptr) {
-		if (fUseShm) {
-			fConnection->Use([this](Display* display) { XShmDetach(display, &fShm); });
-			shmdt(fShm.shmaddr);
-			fImage->data = nullptr;
-		}
-		XDestroyImage(fImage);
-	}
+	DestroyImage();
 	if (fWindow != 0 && !fWindowDestroyed)
 		fConnection->Use([this](Display* display) { XDestroyWindow(display, fWindow); });
+}
+
+void X11Host::DestroyImage()
+{
+	if (fImage == nullptr)
+		return;
+	// What the X server holds goes with the connection when that is lost: only the memory
+	// here is freed then.
+	if (fUseShm) {
+		fConnection->Use([this](Display* display) { XShmDetach(display, &fShm); });
+		shmdt(fShm.shmaddr);
+		fImage->data = nullptr;
+	}
+	XDestroyImage(fImage);
+	fImage = nullptr;
+	fUseShm = false;
+}
+
+void X11Host::Resize(int32 width, int32 height)
+{
+	if (width == fWidth && height == fHeight)
+		return;
+	DestroyImage();
+	fWidth = width;
+	fHeight = height;
+	CreateImage();
 }
 
 void X11Host::CreateImage()
@@ -216,10 +272,11 @@ void X11Host::CreateImage()
 	int depth = DefaultDepth(fDisplay, screen);
 	if (CreateSharedImage(visual, depth) || fConnection->Lost())
 		return;
-	char* data = (char*)calloc((size_t)fWidth * fHeight, 4);
+	int32 width = fWidth * fScale, height = fHeight * fScale;
+	char* data = (char*)calloc((size_t)width * height, 4);
 	if (data == nullptr)
 		return;
-	fImage = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, fWidth, fHeight, 32, 0);
+	fImage = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, width, height, 32, 0);
 	if (fImage == nullptr) {
 		free(data);
 		return;
@@ -233,10 +290,12 @@ bool X11Host::CreateSharedImage(Visual* visual, int depth)
 	fConnection->Use([&](Display* display) { shared = XShmQueryExtension(display); });
 	if (!shared)
 		return false;
-	fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth, fHeight);
+	fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth * fScale,
+		fHeight * fScale);
 	if (fImage == nullptr)
 		return false;
-	fShm.shmid = shmget(IPC_PRIVATE, (size_t)fImage->bytes_per_line * fHeight, IPC_CREAT | 0600);
+	fShm.shmid = shmget(IPC_PRIVATE, (size_t)fImage->bytes_per_line * fImage->height,
+		IPC_CREAT | 0600);
 	if (fShm.shmid >= 0) {
 		fShm.shmaddr = fImage->data = (char*)shmat(fShm.shmid, nullptr, 0);
 		fShm.readOnly = False;
@@ -271,10 +330,16 @@ void X11Host::AttachFrame()
 	// by the first composite, which holds it. Where the kernel cannot, the composite does.
 	uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
 	uintptr_t start = (uintptr_t)fImage->data & ~(page - 1);
-	uintptr_t end = (uintptr_t)fImage->data + (size_t)fImage->bytes_per_line * fHeight;
+	uintptr_t end = (uintptr_t)fImage->data + (size_t)fImage->bytes_per_line * fImage->height;
 	madvise((void*)start, end - start, MADV_POPULATE_WRITE);
-	fFrame.Attach(reinterpret_cast<uint32*>(fImage->data), fWidth, fHeight,
-		fImage->bytes_per_line / 4);
+	uint32* bits = reinterpret_cast<uint32*>(fImage->data);
+	int32 stride = fImage->bytes_per_line / 4;
+	if (fScale == 1) {
+		fFrame.Attach(bits, fWidth, fHeight, stride);
+	} else {
+		fImagePixels.Attach(bits, fImage->width, fImage->height, stride);
+		fFrame.Resize(fWidth, fHeight);
+	}
 }
 
 void X11Host::Raise()
@@ -343,6 +408,7 @@ void X11Host::ReadEvents(std::vector<InputEvent>* events)
 		else
 			Translate(event, events);
 	}
+	ReportRoom(events);
 	if (std::exchange(fCloseDue, false)) {
 		InputEvent close;
 		close.kind = InputEvent::CLOSE_SCREEN;
@@ -368,10 +434,34 @@ void X11Host::WaitUntilPresented()
 	fPresenting = false;
 }
 
+void X11Host::ReportRoom(std::vector<InputEvent>* events)
+{
+	if (fRoomWidth > 0) {
+		InputEvent resized;
+		resized.kind = InputEvent::SCREEN_RESIZED;
+		resized.width = fRoomWidth;
+		resized.height = fRoomHeight;
+		events->push_back(resized);
+	}
+	fRoomWidth = fRoomHeight = 0;
+}
+
 void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 {
-	if (fDnd != nullptr && fDnd->Handle(event, events))
+	// Of the sizes a drag of the window's edge goes through, only the last before other
+	// events matters; those then meet the screen at that size.
+	if (event.type != ConfigureNotify)
+		ReportRoom(events);
+	size_t before = events->size();
+	if (fDnd != nullptr && fDnd->Handle(event, events)) {
+		// A drop's point is the window's; the screen's pixels are blocks of the scale.
+		for (size_t i = before; i < events->size(); i++) {
+			BPoint& where = (*events)[i].where;
+			where = BPoint(screen_coordinate(int32(where.x), fScale),
+				screen_coordinate(int32(where.y), fScale));
+		}
 		return;
+	}
 	InputEvent input;
 	switch (event.type) {
 		case Expose:
@@ -382,12 +472,13 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			return;
 		case MotionNotify:
 			input.kind = InputEvent::POINTER_MOVED;
-			input.where = BPoint(event.xmotion.x, event.xmotion.y);
+			input.where = BPoint(screen_coordinate(event.xmotion.x, fScale),
+				screen_coordinate(event.xmotion.y, fScale));
 			input.modifiers = BeModifiers(event.xmotion.state);
 			input.buttons = fButtons;
 			if (fButtons != 0 && fDnd != nullptr) {
 				bool inside = event.xmotion.x >= 0 && event.xmotion.y >= 0
-					&& event.xmotion.x < fWidth && event.xmotion.y < fHeight;
+					&& event.xmotion.x < fWidth * fScale && event.xmotion.y < fHeight * fScale;
 				fDnd->PointerMoved(event.xmotion.x_root, event.xmotion.y_root, inside,
 					event.xmotion.time);
 			}
@@ -402,7 +493,8 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			else
 				fButtons &= ~button;
 			input.kind = InputEvent::BUTTONS_CHANGED;
-			input.where = BPoint(event.xbutton.x, event.xbutton.y);
+			input.where = BPoint(screen_coordinate(event.xbutton.x, fScale),
+				screen_coordinate(event.xbutton.y, fScale));
 			input.modifiers = BeModifiers(event.xbutton.state);
 			input.buttons = fButtons;
 			if (fButtons == 0 && fDnd != nullptr)
@@ -411,6 +503,13 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 		}
 		case KeyPress:
 		case KeyRelease: TranslateKey(event.xkey, events); return;
+		case ConfigureNotify:
+			// A part of a block left over at the right or bottom stays black.
+			if (event.xconfigure.window == fWindow) {
+				fRoomWidth = std::max(event.xconfigure.width / fScale, 1);
+				fRoomHeight = std::max(event.xconfigure.height / fScale, 1);
+			}
+			return;
 		case DestroyNotify:
 			if (event.xdestroywindow.window == fWindow)
 				fWindowDestroyed = true;
@@ -466,14 +565,15 @@ void X11Host::Present(const BRegion& changed)
 	// The screen was composited into the image itself (Frame()). Each part is put once the
 	// next is known, so that only the last put asks to hear when the server is done.
 	auto put = [this](const clipping_rect& r, bool last) {
-		int32 width = r.right - r.left + 1, height = r.bottom - r.top + 1;
+		if (fScale > 1)
+			scale_pixels(fFrame, r, fScale, &fImagePixels);
+		int32 x = r.left * fScale, y = r.top * fScale;
+		int32 width = (r.right - r.left + 1) * fScale, height = (r.bottom - r.top + 1) * fScale;
 		fConnection->Use([&](Display* display) {
 			if (fUseShm) {
-				XShmPutImage(display, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
-					height, last);
+				XShmPutImage(display, fWindow, fGC, fImage, x, y, x, y, width, height, last);
 			} else {
-				XPutImage(display, fWindow, fGC, fImage, r.left, r.top, r.left, r.top, width,
-					height);
+				XPutImage(display, fWindow, fGC, fImage, x, y, x, y, width, height);
 			}
 		});
 		fPresenting = fUseShm;

@@ -1,7 +1,9 @@
 #pragma once
-// Shows the screen in one X window titled "Be screen", with real pointer and keyboard. When the
-// display goes away, or another client destroys the window, the application is asked to quit
-// and the screen goes on in memory until it has. Drags cross its edge both ways (X11Dnd).
+// Shows the screen in one X window titled "Be screen", with real pointer and keyboard. The
+// screen takes the window's size when it is resized or maximised; on a high-density display
+// each of its pixels is a block of display pixels (ScreenScale.h). When the display goes away,
+// or another client destroys the window, the application is asked to quit and the screen goes
+// on in memory until it has. Drags cross its edge both ways (X11Dnd).
 #include "Connection.h"
 #include "Host.h"
 #include "X11Dnd.h"
@@ -16,7 +18,8 @@ namespace BPrivate::x11 {
 
 class X11Host : public Host {
 public:
-	// Null when no display opens, or it cannot show true colour.
+	// Null when no display opens, or it cannot show true colour. The screen is width x height
+	// to start with, at the scale BE_SCALE or the display's resources ask for.
 	static std::unique_ptr<X11Host> Open(int32 width, int32 height);
 	~X11Host() override;
 
@@ -33,15 +36,21 @@ public:
 	// With shared memory the X server reads the image after the put returns; it says so
 	// with a completion event.
 	void WaitUntilPresented() override;
+	// A new image of the new size; the window has that size already.
+	void Resize(int32 width, int32 height) override;
 	void Raise() override;
 	// Offered to other programs once the pointer leaves the window.
 	void DragStarted(const BMessage& message) override;
 
 private:
-	X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height);
+	X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height, int32 scale);
+	void SetSizeHints(Display* display);
 	void CreateImage();
+	void DestroyImage();
 	bool CreateSharedImage(Visual* visual, int depth);
 	void AttachFrame();
+	// Reports the size the window last made room for, once.
+	void ReportRoom(std::vector<InputEvent>* events);
 	void Translate(const XEvent& event, std::vector<InputEvent>* events);
 	void TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events);
 	// Whether the screen is still shown; once not, says why on standard error, once.
@@ -54,9 +63,14 @@ private:
 	Window fWindow = 0;
 	GC fGC = 0;
 	Atom fDeleteWindow = 0;
-	int32 fWidth;
+	int32 fWidth;  // the screen's, in its own pixels
 	int32 fHeight;
-	XImage* fImage = nullptr;
+	int32 fScale;  // display pixels each way for one of the screen's
+	// The screen's size that the window's last change of size makes room for; 0 when none is
+	// waiting to be reported. The desktop passes over a size that is the screen's already.
+	int32 fRoomWidth = 0;
+	int32 fRoomHeight = 0;
+	XImage* fImage = nullptr;  // the window's size
 	XShmSegmentInfo fShm{};
 	bool fUseShm = false;
 	int fCompletionType = -1;
@@ -64,7 +78,10 @@ private:
 	bool fWindowDestroyed = false;  // by another client
 	bool fGoneSaid = false;
 	bool fCloseDue = false;  // gone, and the close not yet reported
+	// The screen's pixels: the image's own at scale 1, else pixels of their own that are put
+	// into fImagePixels in blocks.
 	PixelBuffer fFrame;
+	PixelBuffer fImagePixels;
 	uint32 fButtons = 0;
 	std::unique_ptr<X11Dnd> fDnd;  // once the window is made
 };

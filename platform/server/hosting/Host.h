@@ -14,7 +14,16 @@
 namespace BPrivate {
 
 struct InputEvent {
-	enum Kind { POINTER_MOVED, BUTTONS_CHANGED, KEY_DOWN, KEY_UP, CLOSE_SCREEN, EXPOSED, DROPPED };
+	enum Kind {
+		POINTER_MOVED,
+		BUTTONS_CHANGED,
+		KEY_DOWN,
+		KEY_UP,
+		CLOSE_SCREEN,
+		EXPOSED,
+		SCREEN_RESIZED,  // the window that shows the screen has room for width x height now
+		DROPPED
+	};
 	Kind kind = POINTER_MOVED;
 	BPoint where;  // screen coordinates
 	uint32 buttons = 0;  // all buttons down after the event
@@ -25,6 +34,9 @@ struct InputEvent {
 	bigtime_t when = 0;
 	// DROPPED: what another program dropped at where.
 	std::shared_ptr<const BMessage> dropped;
+	// SCREEN_RESIZED: the screen's new size.
+	int32 width = 0;
+	int32 height = 0;
 };
 
 class Host {
@@ -48,6 +60,10 @@ public:
 	// Returns once what was presented last has been taken, so that the pixels may change
 	// again. The desktop calls it without its lock.
 	virtual void WaitUntilPresented() {}
+	// The screen has a new size (width, height) from now on: Frame(), when the host has one,
+	// has that size after the call. Called with the desktop's lock held, once what was
+	// presented has been taken.
+	virtual void Resize(int32 /*width*/, int32 /*height*/) {}
 	// Shows the screen above the windows of other programs, where there are any.
 	virtual void Raise() {}
 	// A drag began on the screen; the host may take its message on past the screen's
