@@ -11,7 +11,6 @@
 #include "x11/X11Clipboard.h"
 #include "x11/X11Host.h"
 
-#include <csignal>
 #include <pthread.h>
 
 #include <cerrno>
@@ -48,14 +47,6 @@ constexpr int32 kMaxScreenSide = 16384;
 
 void StartFontLookup()
 {
-	// The quit signals go to the application's threads, not to this one, which ends soon: a
-	// runtime that runs handlers late, as ThreadSanitizer's does (when the thread next calls
-	// into it), would lose one this thread took just before it ended.
-	sigset_t quitSignals, previous;
-	sigemptyset(&quitSignals);
-	for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-		sigaddset(&quitSignals, signal);
-	pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
 	try {
 		sFontLookup.thread = std::thread([] {
 			for (const FontSpec& font : {kBoldFont, kPlainFont}) {
@@ -67,7 +58,6 @@ void StartFontLookup()
 	} catch (const std::system_error& error) {
 		exit_without_thread("the window server", error.code().value());
 	}
-	pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 	pthread_setname_np(sFontLookup.thread.native_handle(), "font_lookup");
 }
 
