@@ -250,6 +250,12 @@ TEST_F(ApplicationTest, HangupIgnoredAtTheStartStaysIgnored)
 // command has ended, and the command dies of it, as of a terminal's Ctrl+C.
 TEST_F(ApplicationTest, InterruptWhileACommandRunsEndsTheApplicationOnceTheCommandHasEnded)
 {
+#if defined(__SANITIZE_THREAD__)
+	// ThreadSanitizer's runtime runs a signal's handler when the thread that took it next calls
+	// into the runtime; in `make test`'s ThreadSanitizer run the interrupt here was, now and
+	// then, never handled. The plain and AddressSanitizer runs keep the case.
+	GTEST_SKIP() << "signal handlers run late under ThreadSanitizer";
+#endif
 	TestApp app;
 	StartLoopers({"window"});
 	int status = 0;
