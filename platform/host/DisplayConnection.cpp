@@ -1,6 +1,7 @@
 // Connects an application to a screen: the in-memory one when a test asked for it or
-// BE_HOST=headless is set, else an X11 window when $DISPLAY opens. BE_SCREEN=WxH (1 for the
-// 1024 x 768 default; BE_SCREEN_SIZE=WxH, its older spelling) sets the size either starts at.
+// BE_HOST=headless is set, else the X display $DISPLAY names, where each window is an X window
+// of its own; or, with BE_SCREEN=WxH (1 for the 1024 x 768 default; BE_SCREEN_SIZE=WxH, its
+// older spelling), the whole Be screen in one X window. The size is also the in-memory one's.
 #include <DisplayLink.h>
 
 #include <ThreadFailure.h>
@@ -10,6 +11,7 @@
 #include "headless/HeadlessHost.h"
 #include "x11/X11Clipboard.h"
 #include "x11/X11Host.h"
+#include "x11/X11WindowsHost.h"
 
 #include <pthread.h>
 
@@ -79,10 +81,35 @@ void ScreenSize(const char* variable, int32* width, int32* height)
 		program_invocation_short_name, variable, size, int(kMaxScreenSide));
 }
 
+const char* ScreenVariable()
+{
+	return getenv("BE_SCREEN") != nullptr ? "BE_SCREEN" : "BE_SCREEN_SIZE";
+}
+
 // BE_SCREEN when set, else its older spelling.
 void ScreenSize(int32* width, int32* height)
 {
-	ScreenSize(getenv("BE_SCREEN") != nullptr ? "BE_SCREEN" : "BE_SCREEN_SIZE", width, height);
+	ScreenSize(ScreenVariable(), width, height);
+}
+
+// Whether the user asked for the Be screen rather than windows of their own.
+bool ScreenAsked()
+{
+	const char* value = getenv(ScreenVariable());
+	return value != nullptr && value[0] != '\0';
+}
+
+// The host for the X display, or null when it does not open.
+std::unique_ptr<Host> OpenX11(int32* width, int32* height)
+{
+	if (ScreenAsked())
+		return x11::X11Host::Open(*width, *height);
+	std::unique_ptr<x11::X11WindowsHost> host = x11::X11WindowsHost::Open();
+	if (host) {
+		*width = host->ScreenWidth();
+		*height = host->ScreenHeight();
+	}
+	return host;
 }
 
 status_t Connect()
@@ -104,7 +131,7 @@ status_t Connect()
 	if (headless) {
 		screenHost = std::make_unique<headless::HeadlessHost>();
 	} else {
-		screenHost = x11::X11Host::Open(width, height);
+		screenHost = OpenX11(&width, &height);
 		if (!screenHost) {
 			// The caller ends the process, which no running thread may race.
 			sFontLookup.Join();

@@ -13,6 +13,14 @@ namespace BPrivate {
 
 namespace {
 
+// Clips painter, whose drawing coordinates are the screen's, to a region of the screen.
+void ClipTo(Painter& painter, const BRegion& screen)
+{
+	BRegion pixels(screen);
+	pixels.OffsetBy((int32)painter.Origin().x, (int32)painter.Origin().y);
+	painter.SetClipping(pixels);
+}
+
 void DrawContent(Painter& painter, const ServerWindow& window, const BRegion& clip)
 {
 	BRect content = window.layout.content;
@@ -21,15 +29,15 @@ void DrawContent(Painter& painter, const ServerWindow& window, const BRegion& cl
 	BRect covered(content.left, content.top,
 		content.left + std::min<float>(pixels.Width() - 1, content.Width()),
 		content.top + std::min<float>(pixels.Height() - 1, content.Height()));
-	painter.SetClipping(clip);
+	ClipTo(painter, clip);
 	if (covered != content) {
 		// The window has not caught up with a resize yet: the new part shows panel grey.
 		BRegion rest(clip);
 		rest.Exclude(covered);
-		painter.SetClipping(rest);
+		ClipTo(painter, rest);
 		painter.SetHighColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 		painter.FillRect(content);
-		painter.SetClipping(clip);
+		ClipTo(painter, clip);
 	}
 	if (covered.IsValid())
 		painter.DrawBuffer(pixels, covered.OffsetToCopy(0, 0), content.LeftTop());
@@ -37,15 +45,17 @@ void DrawContent(Painter& painter, const ServerWindow& window, const BRegion& cl
 
 }  // namespace
 
-void Compositor::Compose(PixelBuffer& screen, const BRegion& dirty, const CompositeScene& scene)
+void Compositor::Compose(PixelBuffer& target, BPoint origin, const BRegion& dirty,
+	const CompositeScene& scene)
 {
-	Painter painter(&screen);
+	Painter painter(&target);
+	painter.SetOrigin(BPoint(-origin.x, -origin.y));
 	BRegion remaining(dirty);
 	if (scene.windowList != nullptr && scene.windowList->Frame().IsValid()) {
 		BRegion list(scene.windowList->Frame());
 		list.IntersectWith(&remaining);
 		if (list.CountRects() > 0) {
-			painter.SetClipping(list);
+			ClipTo(painter, list);
 			scene.windowList->Draw(painter);
 			remaining.Exclude(&list);
 		}
@@ -64,7 +74,7 @@ void Compositor::Compose(PixelBuffer& screen, const BRegion& dirty, const Compos
 		BRegion decor(shape);
 		decor.Exclude(&content);
 		if (decor.CountRects() > 0) {
-			painter.SetClipping(decor);
+			ClipTo(painter, decor);
 			Decorator::Draw(painter, window->layout, window->title, scene.colors,
 				window == scene.active);
 		}
@@ -72,12 +82,12 @@ void Compositor::Compose(PixelBuffer& screen, const BRegion& dirty, const Compos
 			DrawContent(painter, *window, content);
 	}
 	if (remaining.CountRects() > 0) {
-		painter.SetClipping(remaining);
+		ClipTo(painter, remaining);
 		painter.SetHighColor(scene.desktop);
-		painter.FillRect(screen.Bounds());
+		painter.FillRect(target.Bounds().OffsetByCopy(origin.x, origin.y));
 	}
 	if (scene.drag != nullptr && scene.drag->Active()) {
-		painter.SetClipping(dirty);
+		ClipTo(painter, dirty);
 		painter.SetDrawingMode(B_OP_COPY);
 		painter.SetHighColor(make_color(0, 0, 0));
 		painter.SetLowColor(make_color(255, 255, 255));

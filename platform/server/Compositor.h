@@ -1,7 +1,8 @@
 #pragma once
 // Puts the screen together for a dirty region: desktop background, windows with their
 // decorations (each pixel painted once, by the topmost window over it), the window list
-// above them all, the drag outline.
+// above them all, the drag outline. A scene of one window, or of the window list alone, makes
+// the pixels of a host's window of its own.
 #include <GraphicsDefs.h>
 #include <Region.h>
 
@@ -28,7 +29,10 @@ struct CompositeScene {
 
 class Compositor {
 public:
-	static void Compose(PixelBuffer& screen, const BRegion& dirty, const CompositeScene& scene);
+	// Into target, whose pixel (0, 0) shows the screen's point origin; dirty in screen
+	// coordinates.
+	static void Compose(PixelBuffer& target, BPoint origin, const BRegion& dirty,
+		const CompositeScene& scene);
 };
 
 }  // namespace BPrivate

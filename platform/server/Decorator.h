@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include "DecoratorColors.h"
+#include "Host.h"
 
 #include <string>
 
@@ -15,8 +16,6 @@ namespace BPrivate {
 class Painter;
 
 enum class DecorPart { NONE, CONTENT, TAB, CLOSE_BOX, ZOOM_BOX, BORDER };
-
-enum { EDGE_LEFT = 0x1, EDGE_TOP = 0x2, EDGE_RIGHT = 0x4, EDGE_BOTTOM = 0x8 };
 
 struct DecorLayout {
 	BRect content;  // the window's frame

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <utility>
 
@@ -30,6 +31,7 @@ namespace BPrivate {
 
 Desktop::Desktop(std::unique_ptr<Host> host, int32 width, int32 height)
 	: fHost(std::move(host)),
+	  fHostShowsWindows(fHost->ShowsWindows()),
 	  fRefresh(std::make_unique<RefreshListener>()),
 	  fDesktopColor(make_color(51, 102, 152)),
 	  fStack(*this, BRect(0, 0, width - 1, height - 1)),
@@ -104,10 +106,15 @@ void Desktop::SetUpScreen()
 	fHost->Prepare();
 	std::lock_guard<std::mutex> lock(fLock);
 	SetScreenPixels();
+	if (fHostShowsWindows)
+		fStack.ShowWindowList(!fHost->KeepsMinimized());
 }
 
 void Desktop::SetScreenPixels()
 {
+	// Each window is composited into pixels of the host's, and the screen has none.
+	if (fHostShowsWindows)
+		return;
 	fScreen = fHost->Frame();
 	if (fScreen == nullptr) {
 		BRect frame = fStack.Screen();
@@ -129,10 +136,19 @@ void Desktop::ResizeScreen(int32 width, int32 height)
 	Invalidate(BRegion(frame));
 }
 
+bool Desktop::MoveResizeElsewhere(int32 id, uint32 edges)
+{
+	return fHost->BeginMoveResize(id, edges);
+}
+
 BRect Desktop::ZoomRoom() const
 {
 	float border = Decorator::kBorderWidth;
-	BRect room = ScreenFrame();
+	BRect room;
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		room = fStack.Reach();
+	}
 	room.left += border;
 	room.right -= border;
 	room.top += Decorator::TabHeight() + border;
@@ -176,6 +192,7 @@ void Desktop::Run()
 		fHost->WaitUntilPresented();
 
 		BRegion presented;
+		std::vector<std::pair<int32, BRegion>> presentedWindows;
 		bool raise;
 		std::unique_ptr<BMessage> dragStarted;
 		{
@@ -191,7 +208,9 @@ void Desktop::Run()
 			fQueuedInput.clear();
 			for (const InputEvent& event : events)
 				fRouter->Handle(event);
-			if (fDirty.CountRects() > 0)
+			if (fHostShowsWindows)
+				presentedWindows = ComposeWindows();
+			else if (fDirty.CountRects() > 0)
 				presented = Compose();
 			if (fCompositePending.IsHeld())
 				done.push_back(std::move(fCompositePending));
@@ -203,6 +222,8 @@ void Desktop::Run()
 		// Only this thread changes the screen's pixels, so they can be read without the lock.
 		if (presented.CountRects() > 0)
 			fHost->Present(presented);
+		for (const auto& [id, changed] : presentedWindows)
+			fHost->PresentWindow(id, changed);
 		if (raise)
 			fHost->Raise();
 		if (dragStarted != nullptr)
@@ -238,11 +259,115 @@ BRegion Desktop::Compose()
 	scene.drag = &fDrag;
 	scene.windowList = &fStack.List();
 	scene.pointer = fRouter->Pointer();
-	Compositor::Compose(*fScreen, fDirty, scene);
+	Compositor::Compose(*fScreen, BPoint(0, 0), fDirty, scene);
 	BRegion composited(fDirty);
 	fDirty.MakeEmpty();
 	fCompositeCount++;
 	return composited;
+}
+
+std::vector<HostedWindow> Desktop::HostedWindows() const
+{
+	// A floating or modal window belongs to the program's frontmost ordinary window.
+	int32 owner = 0;
+	for (const ServerWindow* window : fStack.Order()) {
+		if (window->feel == B_NORMAL_WINDOW_FEEL) {
+			owner = window->id;
+			break;
+		}
+	}
+	std::vector<HostedWindow> hosted;
+	auto add = [&](const ServerWindow& window) {
+		const DecorLayout& layout = window.layout;
+		HostedWindow entry;
+		entry.id = window.id;
+		int32 layer = window.Layer();
+		entry.role = layer == 2 ? HostedWindow::MODAL
+			: layer == 1        ? HostedWindow::FLOATING
+								: HostedWindow::NORMAL;
+		entry.transientFor = layer > 0 && owner != window.id ? owner : 0;
+		entry.title = window.title;
+		entry.frame = layout.Bounds();
+		entry.shape = layout.Shape();
+		entry.shape.OffsetBy(-(int32)entry.frame.left, -(int32)entry.frame.top);
+		// Limits of the content, as sizes of the frame around it.
+		float extraWidth = entry.frame.Width() - layout.content.Width();
+		float extraHeight = entry.frame.Height() - layout.content.Height();
+		entry.resizable = layout.resizable;
+		entry.minWidth = window.minWidth + extraWidth;
+		entry.maxWidth = std::max(window.minWidth, window.maxWidth) + extraWidth;
+		entry.minHeight = window.minHeight + extraHeight;
+		entry.maxHeight = std::max(window.minHeight, window.maxHeight) + extraHeight;
+		entry.active = &window == fStack.Active();
+		entry.minimized = window.minimized;
+		hosted.push_back(std::move(entry));
+	};
+	for (const ServerWindow* window : fStack.Order())
+		add(*window);
+	for (const auto& [id, window] : fStack.All()) {
+		if (window->shown && window->minimized)
+			add(*window);
+	}
+	if (fStack.List().Frame().IsValid()) {
+		HostedWindow list;
+		list.id = HostedWindow::kWindowListId;
+		list.role = HostedWindow::WINDOW_LIST;
+		list.title = "Windows";
+		list.frame = fStack.List().Frame();
+		list.shape = BRegion(list.frame.OffsetToCopy(0, 0));
+		list.minWidth = list.maxWidth = list.frame.Width();
+		list.minHeight = list.maxHeight = list.frame.Height();
+		hosted.insert(hosted.begin(), std::move(list));
+	}
+	return hosted;
+}
+
+std::vector<std::pair<int32, BRegion>> Desktop::ComposeWindows()
+{
+	// What the host had before: a window new to it, or of another size, has new pixels.
+	std::map<int32, BRect> before;
+	for (const HostedWindow& window : fHosted)
+		before[window.id] = window.frame;
+	std::vector<HostedWindow> windows = HostedWindows();
+	if (windows != fHosted) {
+		fHost->SetWindows(windows);
+		fHosted = std::move(windows);
+	}
+	BRect outline = fDrag.Active() ? fDrag.Outline(fRouter->Pointer()) : BRect();
+	if (outline != fOutlineShown) {
+		fHost->ShowDragOutline(outline);
+		fOutlineShown = outline;
+	}
+
+	std::vector<std::pair<int32, BRegion>> presented;
+	for (const HostedWindow& hosted : fHosted) {
+		PixelBuffer* pixels = hosted.minimized ? nullptr : fHost->WindowPixels(hosted.id);
+		if (pixels == nullptr)
+			continue;
+		auto old = before.find(hosted.id);
+		bool fresh = old == before.end() || old->second.Width() != hosted.frame.Width()
+			|| old->second.Height() != hosted.frame.Height();
+		BRegion changed(hosted.frame);
+		if (!fresh)
+			changed.IntersectWith(&fDirty);
+		if (changed.CountRects() == 0)
+			continue;
+		CompositeScene scene;
+		if (hosted.id == HostedWindow::kWindowListId)
+			scene.windowList = &fStack.List();
+		else
+			scene.frontToBack.push_back(fStack.Find(hosted.id));
+		scene.active = fStack.Active();
+		scene.colors = fColors;
+		scene.desktop = fDesktopColor;
+		Compositor::Compose(*pixels, hosted.frame.LeftTop(), changed, scene);
+		changed.OffsetBy(-(int32)hosted.frame.left, -(int32)hosted.frame.top);
+		presented.emplace_back(hosted.id, std::move(changed));
+	}
+	if (fDirty.CountRects() > 0 || !presented.empty())
+		fCompositeCount++;
+	fDirty.MakeEmpty();
+	return presented;
 }
 
 void Desktop::FlushOutbox()
@@ -274,8 +399,11 @@ void Desktop::PostQuitToApplication()
 void Desktop::Invalidate(const BRegion& screen)
 {
 	BRegion region(screen);
-	BRegion bounds(fStack.Screen());
-	region.IntersectWith(&bounds);
+	// A window of the host's own may reach past the screen's edge.
+	if (!fHostShowsWindows) {
+		BRegion bounds(fStack.Screen());
+		region.IntersectWith(&bounds);
+	}
 	if (region.CountRects() == 0)
 		return;
 	fDirty.Include(&region);

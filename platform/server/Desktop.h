@@ -79,6 +79,11 @@ private:
 	void ReloadColors();
 	// Composites the dirty region and hands it back, to be presented without the lock.
 	BRegion Compose();
+	// For a host that shows each window on its own: tells it of the windows as they are now,
+	// composites each window's dirty part into its pixels and hands those parts back, in the
+	// windows' coordinates, to be presented without the lock.
+	std::vector<std::pair<int32, BRegion>> ComposeWindows();
+	std::vector<HostedWindow> HostedWindows() const;
 	void Wake();
 	void FlushOutbox();
 
@@ -87,11 +92,13 @@ private:
 	void Post(const BMessenger& target, BMessage message) override;
 	void PostQuitToApplication() override;
 	void ResizeScreen(int32 width, int32 height) override;
+	bool MoveResizeElsewhere(int32 id, uint32 edges) override;
 
 	mutable std::mutex fLock;
 	std::mutex fSendLock;  // keeps the order of messages sent from different threads
 	std::condition_variable fComposited;
 	std::unique_ptr<Host> fHost;
+	const bool fHostShowsWindows;
 	std::unique_ptr<RefreshListener> fRefresh;
 	PixelBuffer fOwnScreen;
 	// The host's frame, or fOwnScreen; null until the server's thread has set it up.
@@ -105,6 +112,8 @@ private:
 	std::unique_ptr<InputRouter> fRouter;
 
 	BRegion fDirty;
+	std::vector<HostedWindow> fHosted;  // as the host was told last
+	BRect fOutlineShown;  // the drag outline the host shows
 	// Each piece of pending work holds its count until the server's round that does it is over.
 	Activity fCompositePending;
 	uint64 fCompositeCount = 0;

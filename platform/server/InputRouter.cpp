@@ -25,6 +25,11 @@ void InputRouter::Handle(const InputEvent& event)
 	switch (event.kind) {
 		case InputEvent::POINTER_MOVED: PointerMoved(event.where, event.when); break;
 		case InputEvent::BUTTONS_CHANGED:
+			// The host's windows are stacked by its window manager: one pressed is in front.
+			if ((event.buttons & ~fButtons) != 0 && event.window != 0) {
+				if (ServerWindow* window = fStack.Find(event.window))
+					fStack.Raise(window);
+			}
 			if (event.where != fPointer)
 				PointerMoved(event.where, event.when);
 			ButtonsChanged(event.buttons, event.when);
@@ -41,6 +46,52 @@ void InputRouter::Handle(const InputEvent& event)
 			break;
 		}
 		case InputEvent::SCREEN_RESIZED: fChanges.ResizeScreen(event.width, event.height); break;
+		case InputEvent::WORK_AREA:
+			fStack.SetReach(BRect(event.where.x, event.where.y, event.where.x + event.width - 1,
+				event.where.y + event.height - 1));
+			break;
+		case InputEvent::WINDOW_CONFIGURED:
+		case InputEvent::WINDOW_CLOSE:
+		case InputEvent::WINDOW_FOCUSED:
+		case InputEvent::WINDOW_MINIMIZED: HostWindowEvent(event); break;
+	}
+}
+
+void InputRouter::HostWindowEvent(const InputEvent& event)
+{
+	ServerWindow* window = fStack.Find(event.window);
+	if (event.kind == InputEvent::WINDOW_FOCUSED) {
+		// Another program's window took the keyboard.
+		if (window == nullptr)
+			fStack.Activate(nullptr);
+		else if (window->OnScreen() && (window->flags & B_AVOID_FOCUS) == 0)
+			fStack.Activate(window);
+		return;
+	}
+	if (window == nullptr || !window->shown)
+		return;
+	switch (event.kind) {
+		case InputEvent::WINDOW_CONFIGURED: {
+			// The host's frame holds the decorations around the content.
+			BRect bounds = window->layout.Bounds();
+			BRect content = window->layout.content;
+			BPoint offset = content.LeftTop() - bounds.LeftTop();
+			BRect frame(event.where + offset, event.where + offset
+				+ BPoint(event.width - 1 - (bounds.Width() - content.Width()),
+					event.height - 1 - (bounds.Height() - content.Height())));
+			fStack.MoveResize(window, window->ConstrainedSize(frame), true);
+			break;
+		}
+		case InputEvent::WINDOW_CLOSE:
+			fChanges.Post(window->messenger, BMessage(B_QUIT_REQUESTED));
+			break;
+		case InputEvent::WINDOW_MINIMIZED:
+			// One that may not be minimised is brought back by the host, as the stack keeps it.
+			if (window->minimized != event.minimized
+				&& (!event.minimized || window->Minimizable()))
+				fStack.PostMinimize(window, event.minimized);
+			break;
+		default: break;
 	}
 }
 
@@ -233,6 +284,8 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 				break;
 			}
 			fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
+			if (fMode == Mode::MOVE && fChanges.MoveResizeElsewhere(window->id, 0))
+				fMode = Mode::NONE;
 			break;
 		case DecorPart::CLOSE_BOX: fMode = Mode::CLOSE_BOX; break;
 		case DecorPart::ZOOM_BOX: fMode = Mode::ZOOM_BOX; break;
@@ -246,6 +299,9 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 				fMode = Mode::RESIZE;
 			else
 				fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
+			if (fMode != Mode::NONE
+				&& fChanges.MoveResizeElsewhere(window->id, fMode == Mode::RESIZE ? edges : 0))
+				fMode = Mode::NONE;
 			break;
 		case DecorPart::NONE: fMode = Mode::NONE; break;
 	}

@@ -44,6 +44,8 @@ private:
 	void Pressed(uint32 buttons, bigtime_t when);
 	void Released(uint32 buttons, bigtime_t when);
 	void Key(const InputEvent& event);
+	// What a host that shows each window on its own says happened to one of them.
+	void HostWindowEvent(const InputEvent& event);
 	void PostMouse(ServerWindow* window, uint32 what, bigtime_t when, int32 clicks = 0);
 	void DragTo(BPoint where);
 	// A drop, for the content of the window under where; on the desktop or decorations it

@@ -17,6 +17,9 @@ public:
 	virtual void PostQuitToApplication() = 0;
 	// The screen takes this size, as the window that shows it did.
 	virtual void ResizeScreen(int32 width, int32 height) = 0;
+	// Hands a press on a window's tab (edges 0) or border to whatever moves windows outside
+	// the server; false when the server is to move or resize it itself.
+	virtual bool MoveResizeElsewhere(int32 id, uint32 edges) = 0;
 
 protected:
 	~ScreenChanges() = default;

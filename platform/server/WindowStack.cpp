@@ -205,26 +205,44 @@ BRect WindowStack::TabInReach(const ServerWindow& window) const
 	BRect grip = Decorator::Grip(window.layout);
 	if (!grip.IsValid())
 		return content;
+	BRect reach = Reach();
 	float dx = 0, dy = 0;
-	if (grip.left < fScreen.left)
-		dx = fScreen.left - grip.left;
-	else if (grip.right > fScreen.right)
-		dx = fScreen.right - grip.right;
-	if (grip.top < fScreen.top)
-		dy = fScreen.top - grip.top;
-	else if (grip.bottom > fScreen.bottom)
-		dy = fScreen.bottom - grip.bottom;
+	if (grip.left < reach.left)
+		dx = reach.left - grip.left;
+	else if (grip.right > reach.right)
+		dx = reach.right - grip.right;
+	if (grip.top < reach.top)
+		dy = reach.top - grip.top;
+	else if (grip.bottom > reach.bottom)
+		dy = reach.bottom - grip.bottom;
 	return content.OffsetByCopy(dx, dy);
 }
 
 void WindowStack::SetScreen(BRect screen)
 {
 	fScreen = screen;
+	BringAllInReach();
+}
+
+void WindowStack::SetReach(BRect reach)
+{
+	fReach = reach;
+	BringAllInReach();
+}
+
+void WindowStack::BringAllInReach()
+{
 	// Hidden windows are brought in reach when they are shown again.
 	for (auto& [id, window] : fWindows) {
 		if (window->shown)
 			MoveResize(window.get(), TabInReach(*window), true);
 	}
+	UpdateWindowList();
+}
+
+void WindowStack::ShowWindowList(bool show)
+{
+	fListShown = show;
 	UpdateWindowList();
 }
 
@@ -242,7 +260,8 @@ void WindowStack::ActivateFront()
 void WindowStack::UpdateWindowList()
 {
 	BRegion changed;
-	fWindowList.Update(fWindows, fScreen, &changed);
+	static const std::map<int32, std::unique_ptr<ServerWindow>> kNone;
+	fWindowList.Update(fListShown ? fWindows : kNone, fScreen, &changed);
 	fChanges.Invalidate(changed);
 }
 

@@ -32,6 +32,12 @@ public:
 	// The screen took a new size: a shown window whose tab would be out of reach moves just
 	// enough, and hears of it.
 	void SetScreen(BRect screen);
+	// The part of the screen windows are kept in reach of, where it is less than the screen
+	// (a desktop's panels aside); invalid: the whole screen. Moves windows as SetScreen does.
+	void SetReach(BRect reach);
+	BRect Reach() const { return fReach.IsValid() ? fReach : fScreen; }
+	// Whether the window list is drawn; where something else keeps the windows, it names none.
+	void ShowWindowList(bool show);
 	// By id, the order they were made in.
 	const std::map<int32, std::unique_ptr<ServerWindow>>& All() const { return fWindows; }
 	const std::vector<ServerWindow*>& Order() const
@@ -76,6 +82,7 @@ private:
 		if (window->OnScreen())
 			InvalidateWindow(window);
 	}
+	void BringAllInReach();
 	void PutOnScreen(ServerWindow* window);
 	void TakeOffScreen(ServerWindow* window);
 	// Where the window's content goes so that its tab can be reached on the screen.
@@ -84,6 +91,8 @@ private:
 
 	ScreenChanges& fChanges;
 	BRect fScreen;
+	BRect fReach;
+	bool fListShown = true;
 	std::map<int32, std::unique_ptr<ServerWindow>> fWindows;
 	std::vector<ServerWindow*> fOrder;  // windows on the screen, front first
 	WindowList fWindowList;

@@ -69,7 +69,7 @@ void BM_ComposeWholeScreen(benchmark::State& state)
 	tmbench::Pairs pairs;
 	for (auto _ : state) {
 		Clock::time_point start = Clock::now();
-		BPrivate::Compositor::Compose(s->screen, all, s->scene);
+		BPrivate::Compositor::Compose(s->screen, BPoint(0, 0), all, s->scene);
 		benchmark::ClobberMemory();
 		double compose = ms_since(start);
 		start = Clock::now();
@@ -93,7 +93,7 @@ void BM_ComposeDecorationsAfterRefresh(benchmark::State& state)
 		decorations.Include(&shape);
 	}
 	for (auto _ : state) {
-		BPrivate::Compositor::Compose(s->screen, decorations, s->scene);
+		BPrivate::Compositor::Compose(s->screen, BPoint(0, 0), decorations, s->scene);
 		benchmark::ClobberMemory();
 	}
 	state.counters["refreshes"] = benchmark::Counter((double)state.iterations(),
@@ -108,7 +108,7 @@ void BM_ComposeOneWindowUpdate(benchmark::State& state)
 	BRegion update(
 		BRect(content.left + 20, content.top + 20, content.left + 119, content.top + 69));
 	for (auto _ : state) {
-		BPrivate::Compositor::Compose(s->screen, update, s->scene);
+		BPrivate::Compositor::Compose(s->screen, BPoint(0, 0), update, s->scene);
 		benchmark::ClobberMemory();
 	}
 }

@@ -62,7 +62,7 @@ plain=$shot
 quit_demo
 rm -rf "$e2e_home"
 
-demo_window BE_SCALE=2 BE_SCREEN_SIZE=1024x768
+demo_window -u BE_SCREEN BE_SCALE=2 BE_SCREEN_SIZE=1024x768
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "${WIDTH}x${HEIGHT}" = 2048x1536 ] || fail "at scale 2 the X window is ${WIDTH}x${HEIGHT}"
 tab_at scaled 1158 126 ffcb00 || fail "at scale 2 Demo Two's tab is $(pixel_of "$shot" 1158 126)"

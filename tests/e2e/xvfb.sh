@@ -1,6 +1,10 @@
 # Shared by the end-to-end scripts: an Xvfb on a free display, stopped when the script
 # exits, and a screenshot helper. Source it; it sets DISPLAY.
 
+# The programs show the whole Be screen in one X window unless a script unsets this for
+# windows of their own.
+export BE_SCREEN="${BE_SCREEN-1}"
+
 xvfb_pid=
 started_pids=()
 

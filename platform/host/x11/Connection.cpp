@@ -144,9 +144,12 @@ bool Connection::Ignores(const XErrorEvent& error) const
 {
 	if (fIgnoreErrors)
 		return true;
-	bool known = (fOwnWindow != 0 && error.resourceid == fOwnWindow)
-		|| fPeerWindows.count(error.resourceid) != 0;
-	return known && (error.error_code == BadWindow || error.error_code == BadDrawable);
+	if (fOwnWindows.count(error.resourceid) != 0) {
+		return error.error_code == BadWindow || error.error_code == BadDrawable
+			|| error.error_code == BadMatch;
+	}
+	return fPeerWindows.count(error.resourceid) != 0
+		&& (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
 
 bool Connection::TakeNewLoss()

@@ -36,9 +36,11 @@ public:
 
 	Display* XDisplay() const { return fDisplay; }
 	const std::string& Name() const { return fName; }
-	// Errors about this window are ignored: another client may destroy it at any time, and
-	// requests sent before its destruction was heard of fail.
-	void SetOwnWindow(Window window) { fOwnWindow = window; }
+	// Errors about these windows are ignored: another client may destroy one at any time, and
+	// requests sent before its destruction was heard of fail (a focus asked for one that a
+	// window manager has just unmapped, too).
+	void AddOwnWindow(Window window) { fOwnWindows.insert(window); }
+	void RemoveOwnWindow(Window window) { fOwnWindows.erase(window); }
 	// The same for windows of other programs this connection talks to, which may go at any
 	// time too; kept for the connection's life, since errors come back after the requests.
 	void AddPeerWindow(Window window) { fPeerWindows.insert(window); }
@@ -54,7 +56,7 @@ private:
 
 	Display* fDisplay;
 	std::string fName;
-	Window fOwnWindow = 0;
+	std::unordered_set<Window> fOwnWindows;
 	std::unordered_set<Window> fPeerWindows;
 	bool fIgnoreErrors = false;
 	bool fLost = false;

@@ -35,8 +35,16 @@ void X11Dnd::Prepare()
 		XInternAtoms(display, const_cast<char**>(names), (int)std::size(names), False, atoms);
 		fAtoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7],
 			atoms[8], atoms[9], atoms[10], atoms[11], atoms[12]};
+	});
+	AddWindow(fWindow);
+}
+
+void X11Dnd::AddWindow(Window window)
+{
+	fOwnWindows.insert(window);
+	fConnection.Use([&](Display* display) {
 		long version = kVersion;
-		XChangeProperty(display, fWindow, fAtoms.aware, XA_ATOM, 32, PropModeReplace,
+		XChangeProperty(display, window, fAtoms.aware, XA_ATOM, 32, PropModeReplace,
 			reinterpret_cast<unsigned char*>(&version), 1);
 	});
 }
@@ -117,7 +125,7 @@ Window X11Dnd::TargetAt(int rootX, int rootY, int* version, Window* proxy)
 		fConnection.Use([&](Display* display) {
 			found = XTranslateCoordinates(display, root, window, rootX, rootY, &x, &y, &child);
 		});
-		if (!found || child == 0 || child == fWindow)
+		if (!found || child == 0 || fOwnWindows.count(child) != 0)
 			return 0;
 		window = child;
 		fConnection.AddPeerWindow(window);
@@ -145,12 +153,18 @@ Window X11Dnd::TargetAt(int rootX, int rootY, int* version, Window* proxy)
 
 void X11Dnd::Send(Window window, Window deliverTo, Atom type, long l1, long l2, long l3, long l4)
 {
+	SendAs(fWindow, window, deliverTo, type, l1, l2, l3, l4);
+}
+
+void X11Dnd::SendAs(Window from, Window window, Window deliverTo, Atom type, long l1, long l2,
+	long l3, long l4)
+{
 	XEvent event{};
 	event.xclient.type = ClientMessage;
 	event.xclient.window = window;
 	event.xclient.message_type = type;
 	event.xclient.format = 32;
-	event.xclient.data.l[0] = (long)fWindow;
+	event.xclient.data.l[0] = (long)from;
 	event.xclient.data.l[1] = l1;
 	event.xclient.data.l[2] = l2;
 	event.xclient.data.l[3] = l3;
@@ -303,6 +317,7 @@ void X11Dnd::Answer(const XSelectionRequestEvent& request)
 void X11Dnd::Entered(const XClientMessageEvent& enter)
 {
 	fSource = (Window)enter.data.l[0];
+	fDropWindow = enter.window;
 	fSourceVersion = (int)((unsigned long)enter.data.l[1] >> 24);
 	fConverting = false;
 	fConnection.AddPeerWindow(fSource);
@@ -343,7 +358,7 @@ void X11Dnd::Hovered(const XClientMessageEvent& position)
 	fDropWhere = BPoint(x, y);
 	// Positions all the way, since what lies under the pointer is not known here; a copy is
 	// the one action taken.
-	Send(fSource, fSource, fAtoms.status, fDropType != 0 ? 3 : 2, 0, 0,
+	SendAs(fDropWindow, fSource, fSource, fAtoms.status, fDropType != 0 ? 3 : 2, 0, 0,
 		fDropType != 0 ? (long)fAtoms.actionCopy : 0);
 }
 
@@ -389,7 +404,7 @@ void X11Dnd::Converted(const XSelectionEvent& notify, std::vector<InputEvent>* e
 void X11Dnd::Finish(bool accepted)
 {
 	if (fSourceVersion >= 2)
-		Send(fSource, fSource, fAtoms.finished, accepted ? 1 : 0,
+		SendAs(fDropWindow, fSource, fSource, fAtoms.finished, accepted ? 1 : 0,
 			accepted ? (long)fAtoms.actionCopy : 0, 0, 0);
 	fSource = 0;
 	fDropType = 0;

@@ -2,27 +2,19 @@
 
 #include <InterfaceDefs.h>
 
-#include "KeyMap.h"
-#include "ResourceBlock.h"
 #include "ScreenScale.h"
-#include "WindowIcon.h"
+#include "WindowProperties.h"
+#include "XInput.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-#include <X11/keysym.h>
 #include <poll.h>
-#include <sys/ipc.h>
-#include <sys/mman.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,129 +22,15 @@ namespace BPrivate::x11 {
 
 namespace {
 
-bool sShmFailed = false;
-
-int CatchShmError(Display*, XErrorEvent*)
-{
-	sShmFailed = true;
-	return 0;
-}
-
 Bool IsEventOfType(Display*, XEvent* event, XPointer type)
 {
 	return event->type == *reinterpret_cast<int*>(type);
-}
-
-uint32 BeModifiers(unsigned int state)
-{
-	uint32 modifiers = 0;
-	if (state & ShiftMask)
-		modifiers |= B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
-	if (state & ControlMask)
-		modifiers |= B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
-	// Alt is the Command key, as on BeOS.
-	if (state & Mod1Mask)
-		modifiers |= B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
-	if (state & LockMask)
-		modifiers |= B_CAPS_LOCK;
-	if (state & Mod2Mask)
-		modifiers |= B_NUM_LOCK;
-	return modifiers;
-}
-
-uint32 BeButton(unsigned int button)
-{
-	switch (button) {
-		case Button1: return B_PRIMARY_MOUSE_BUTTON;
-		case Button3: return B_SECONDARY_MOUSE_BUTTON;
-		case Button2: return B_TERTIARY_MOUSE_BUTTON;
-		default: return 0;
-	}
-}
-
-// The byte a key without a character sends, 0 for none.
-char SpecialByte(KeySym sym)
-{
-	switch (sym) {
-		case XK_Return:
-		case XK_KP_Enter: return B_ENTER;
-		case XK_BackSpace: return B_BACKSPACE;
-		case XK_Tab:
-		case XK_ISO_Left_Tab: return B_TAB;
-		case XK_Escape: return B_ESCAPE;
-		case XK_Left: return B_LEFT_ARROW;
-		case XK_Right: return B_RIGHT_ARROW;
-		case XK_Up: return B_UP_ARROW;
-		case XK_Down: return B_DOWN_ARROW;
-		case XK_Home: return B_HOME;
-		case XK_End: return B_END;
-		case XK_Page_Up: return B_PAGE_UP;
-		case XK_Page_Down: return B_PAGE_DOWN;
-		case XK_Insert: return B_INSERT;
-		case XK_Delete: return B_DELETE;
-		default: return (sym >= XK_F1 && sym <= XK_F12) ? B_FUNCTION_KEY : 0;
-	}
-}
-
-void AppendUtf8(std::string* out, uint32 code)
-{
-	if (code < 0x80) {
-		out->push_back((char)code);
-	} else if (code < 0x800) {
-		out->push_back((char)(0xc0 | (code >> 6)));
-		out->push_back((char)(0x80 | (code & 0x3f)));
-	} else {
-		out->push_back((char)(0xe0 | (code >> 12)));
-		out->push_back((char)(0x80 | ((code >> 6) & 0x3f)));
-		out->push_back((char)(0x80 | (code & 0x3f)));
-	}
 }
 
 // A screen smaller than this is not offered to a window manager's resizing.
 constexpr int32 kMinWidth = 320;
 constexpr int32 kMinHeight = 240;
 constexpr int32 kMaxWindowSide = 32767;
-
-// The title as window managers read it: WM_NAME for the old ones, _NET_WM_NAME in UTF-8.
-void SetTitle(Display* display, Window window, const char* title)
-{
-	XStoreName(display, window, title);
-	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-		XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-		reinterpret_cast<const unsigned char*>(title), (int)strlen(title));
-}
-
-// Whose window this is, for window managers and desktops: WM_CLASS, instance and class
-// both the executable's name (what a desktop entry's StartupWMClass names), the program's
-// own icon, the host and the process.
-void SetOwnerProperties(Display* display, Window window)
-{
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	std::string name = length > 0 ? std::string(path, length) : program_invocation_short_name;
-	name.erase(0, name.rfind('/') + 1);
-	XClassHint classHint = {name.data(), name.data()};
-	XSetClassHint(display, window, &classHint);
-
-	std::vector<long> icon = net_wm_icon(own_resources());
-	if (!icon.empty()) {
-		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
-			32, PropModeReplace, reinterpret_cast<unsigned char*>(icon.data()), (int)icon.size());
-	}
-
-	char host[HOST_NAME_MAX + 1] = {};
-	char* hosts[] = {host};
-	XTextProperty hostProperty;
-	if (gethostname(host, sizeof(host) - 1) == 0
-		&& XStringListToTextProperty(hosts, 1, &hostProperty) != 0) {
-		XSetWMClientMachine(display, window, &hostProperty);
-		XFree(hostProperty.value);
-		// A process id names a process only on its own host.
-		long pid = getpid();
-		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL,
-			32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
-	}
-}
 
 }  // namespace
 
@@ -185,7 +63,8 @@ X11Host::X11Host(std::unique_ptr<Connection> connection, int32 width, int32 heig
 	  fDisplay(fConnection->XDisplay()),
 	  fWidth(width),
 	  fHeight(height),
-	  fScale(scale)
+	  fScale(scale),
+	  fImage(*fConnection)
 {}
 
 void X11Host::Prepare()
@@ -194,9 +73,9 @@ void X11Host::Prepare()
 		int screen = DefaultScreen(display);
 		fWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, fWidth * fScale,
 			fHeight * fScale, 0, BlackPixel(display, screen), BlackPixel(display, screen));
-		fConnection->SetOwnWindow(fWindow);
-		SetTitle(display, fWindow, "Be screen");
-		SetOwnerProperties(display, fWindow);
+		fConnection->AddOwnWindow(fWindow);
+		set_window_title(display, fWindow, "Be screen");
+		set_owner_properties(display, fWindow);
 		SetSizeHints(display);
 		fDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
 		XSetWMProtocols(display, fWindow, &fDeleteWindow, 1);
@@ -234,32 +113,16 @@ void X11Host::SetSizeHints(Display* display)
 
 X11Host::~X11Host()
 {
-	DestroyImage();
+	fImage.Destroy();
 	if (fWindow != 0 && !fWindowDestroyed)
 		fConnection->Use([this](Display* display) { XDestroyWindow(display, fWindow); });
-}
-
-void X11Host::DestroyImage()
-{
-	if (fImage == nullptr)
-		return;
-	// What the X server holds goes with the connection when that is lost: only the memory
-	// here is freed then.
-	if (fUseShm) {
-		fConnection->Use([this](Display* display) { XShmDetach(display, &fShm); });
-		shmdt(fShm.shmaddr);
-		fImage->data = nullptr;
-	}
-	XDestroyImage(fImage);
-	fImage = nullptr;
-	fUseShm = false;
 }
 
 void X11Host::Resize(int32 width, int32 height)
 {
 	if (width == fWidth && height == fHeight)
 		return;
-	DestroyImage();
+	fImage.Destroy();
 	fWidth = width;
 	fHeight = height;
 	CreateImage();
@@ -267,77 +130,13 @@ void X11Host::Resize(int32 width, int32 height)
 
 void X11Host::CreateImage()
 {
-	int screen = DefaultScreen(fDisplay);
-	Visual* visual = DefaultVisual(fDisplay, screen);
-	int depth = DefaultDepth(fDisplay, screen);
-	if (CreateSharedImage(visual, depth) || fConnection->Lost())
+	if (!fImage.Create(fWidth * fScale, fHeight * fScale))
 		return;
-	int32 width = fWidth * fScale, height = fHeight * fScale;
-	char* data = (char*)calloc((size_t)width * height, 4);
-	if (data == nullptr)
-		return;
-	fImage = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, width, height, 32, 0);
-	if (fImage == nullptr) {
-		free(data);
-		return;
-	}
-	AttachFrame();
-}
-
-bool X11Host::CreateSharedImage(Visual* visual, int depth)
-{
-	bool shared = false;
-	fConnection->Use([&](Display* display) { shared = XShmQueryExtension(display); });
-	if (!shared)
-		return false;
-	fImage = XShmCreateImage(fDisplay, visual, depth, ZPixmap, nullptr, &fShm, fWidth * fScale,
-		fHeight * fScale);
-	if (fImage == nullptr)
-		return false;
-	fShm.shmid = shmget(IPC_PRIVATE, (size_t)fImage->bytes_per_line * fImage->height,
-		IPC_CREAT | 0600);
-	if (fShm.shmid >= 0) {
-		fShm.shmaddr = fImage->data = (char*)shmat(fShm.shmid, nullptr, 0);
-		fShm.readOnly = False;
-		sShmFailed = false;
-		XErrorHandler old = XSetErrorHandler(CatchShmError);
-		int eventBase = 0;
-		bool attached = fConnection->Use([&](Display* display) {
-			XShmAttach(display, &fShm);
-			XSync(display, False);
-			eventBase = XShmGetEventBase(display);
-		});
-		XSetErrorHandler(old);
-		// Marked for removal now; it goes once both sides have detached.
-		shmctl(fShm.shmid, IPC_RMID, nullptr);
-		if (attached && !sShmFailed) {
-			fUseShm = true;
-			fCompletionType = eventBase + ShmCompletion;
-			AttachFrame();
-			return true;
-		}
-		shmdt(fShm.shmaddr);
-	}
-	fImage->data = nullptr;
-	XDestroyImage(fImage);
-	fImage = nullptr;
-	return false;
-}
-
-void X11Host::AttachFrame()
-{
-	// Faulted in now, in one call and outside the desktop's lock, rather than a page at a time
-	// by the first composite, which holds it. Where the kernel cannot, the composite does.
-	uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
-	uintptr_t start = (uintptr_t)fImage->data & ~(page - 1);
-	uintptr_t end = (uintptr_t)fImage->data + (size_t)fImage->bytes_per_line * fImage->height;
-	madvise((void*)start, end - start, MADV_POPULATE_WRITE);
-	uint32* bits = reinterpret_cast<uint32*>(fImage->data);
-	int32 stride = fImage->bytes_per_line / 4;
+	fCompletionType = fImage.CompletionType();
 	if (fScale == 1) {
-		fFrame.Attach(bits, fWidth, fHeight, stride);
+		fFrame.Attach(fImage.Bits(), fWidth, fHeight, fImage.Stride());
 	} else {
-		fImagePixels.Attach(bits, fImage->width, fImage->height, stride);
+		fImagePixels.Attach(fImage.Bits(), fImage.Width(), fImage.Height(), fImage.Stride());
 		fFrame.Resize(fWidth, fHeight);
 	}
 }
@@ -474,7 +273,7 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			input.kind = InputEvent::POINTER_MOVED;
 			input.where = BPoint(screen_coordinate(event.xmotion.x, fScale),
 				screen_coordinate(event.xmotion.y, fScale));
-			input.modifiers = BeModifiers(event.xmotion.state);
+			input.modifiers = be_modifiers(event.xmotion.state);
 			input.buttons = fButtons;
 			if (fButtons != 0 && fDnd != nullptr) {
 				bool inside = event.xmotion.x >= 0 && event.xmotion.y >= 0
@@ -485,7 +284,7 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			break;
 		case ButtonPress:
 		case ButtonRelease: {
-			uint32 button = BeButton(event.xbutton.button);
+			uint32 button = be_button(event.xbutton.button);
 			if (button == 0)
 				return;
 			if (event.type == ButtonPress)
@@ -495,14 +294,14 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 			input.kind = InputEvent::BUTTONS_CHANGED;
 			input.where = BPoint(screen_coordinate(event.xbutton.x, fScale),
 				screen_coordinate(event.xbutton.y, fScale));
-			input.modifiers = BeModifiers(event.xbutton.state);
+			input.modifiers = be_modifiers(event.xbutton.state);
 			input.buttons = fButtons;
 			if (fButtons == 0 && fDnd != nullptr)
 				fDnd->Released(event.xbutton.time);
 			break;
 		}
 		case KeyPress:
-		case KeyRelease: TranslateKey(event.xkey, events); return;
+		case KeyRelease: translate_key(*fConnection, event.xkey, events); return;
 		case ConfigureNotify:
 			// A part of a block left over at the right or bottom stays black.
 			if (event.xconfigure.window == fWindow) {
@@ -526,41 +325,10 @@ void X11Host::Translate(const XEvent& event, std::vector<InputEvent>* events)
 	events->push_back(input);
 }
 
-void X11Host::TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events)
-{
-	XKeyEvent copy = event;
-	char text[16];
-	KeySym sym = NoSymbol;
-	int length = 0;
-	// The first look-up asks the server for the keyboard's mapping.
-	if (!fConnection->Use(
-			[&](Display*) { length = XLookupString(&copy, text, sizeof(text), &sym, nullptr); })) {
-		return;
-	}
-	InputEvent input;
-	input.kind = event.type == KeyPress ? InputEvent::KEY_DOWN : InputEvent::KEY_UP;
-	input.when = system_time();
-	input.modifiers = BeModifiers(event.state);
-	input.key = be_key_for_evdev((int32)event.keycode - 8);
-	if (char special = SpecialByte(sym)) {
-		input.bytes.push_back(special);
-	} else if (sym >= 0x20 && sym <= 0xff) {
-		AppendUtf8(&input.bytes, (uint32)sym);
-	} else if ((sym & 0xff000000) == 0x01000000) {
-		AppendUtf8(&input.bytes, (uint32)(sym & 0x00ffffff));
-	} else if (length > 0 && (uint8)text[0] >= 0x20) {
-		input.bytes.assign(text, length);
-	} else {
-		return;
-	}
-	input.rawChar = (uint8)input.bytes[0];
-	events->push_back(input);
-}
-
 void X11Host::Present(const BRegion& changed)
 {
 	// Without an image (no memory for one) nothing is shown.
-	if (fImage == nullptr || !Showing())
+	if (!fImage.Valid() || !Showing())
 		return;
 	// The screen was composited into the image itself (Frame()). Each part is put once the
 	// next is known, so that only the last put asks to hear when the server is done.
@@ -569,14 +337,7 @@ void X11Host::Present(const BRegion& changed)
 			scale_pixels(fFrame, r, fScale, &fImagePixels);
 		int32 x = r.left * fScale, y = r.top * fScale;
 		int32 width = (r.right - r.left + 1) * fScale, height = (r.bottom - r.top + 1) * fScale;
-		fConnection->Use([&](Display* display) {
-			if (fUseShm) {
-				XShmPutImage(display, fWindow, fGC, fImage, x, y, x, y, width, height, last);
-			} else {
-				XPutImage(display, fWindow, fGC, fImage, x, y, x, y, width, height);
-			}
-		});
-		fPresenting = fUseShm;
+		fPresenting = fImage.Put(fWindow, fGC, x, y, width, height, last) || fPresenting;
 	};
 	clipping_rect held = {};
 	bool holding = false;

@@ -7,10 +7,10 @@
 #include "Connection.h"
 #include "Host.h"
 #include "X11Dnd.h"
+#include "XImageBuffer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include <memory>
 
@@ -31,7 +31,7 @@ public:
 	bool HasQueuedEvents() override;
 	// The screen is composited straight into the image that is put on the window; null when
 	// no image could be made.
-	PixelBuffer* Frame() override { return fImage != nullptr ? &fFrame : nullptr; }
+	PixelBuffer* Frame() override { return fImage.Valid() ? &fFrame : nullptr; }
 	void Present(const BRegion& changed) override;
 	// With shared memory the X server reads the image after the put returns; it says so
 	// with a completion event.
@@ -46,13 +46,9 @@ private:
 	X11Host(std::unique_ptr<Connection> connection, int32 width, int32 height, int32 scale);
 	void SetSizeHints(Display* display);
 	void CreateImage();
-	void DestroyImage();
-	bool CreateSharedImage(Visual* visual, int depth);
-	void AttachFrame();
 	// Reports the size the window last made room for, once.
 	void ReportRoom(std::vector<InputEvent>* events);
 	void Translate(const XEvent& event, std::vector<InputEvent>* events);
-	void TranslateKey(const XKeyEvent& event, std::vector<InputEvent>* events);
 	// Whether the screen is still shown; once not, says why on standard error, once.
 	bool Showing();
 
@@ -70,9 +66,7 @@ private:
 	// waiting to be reported. The desktop passes over a size that is the screen's already.
 	int32 fRoomWidth = 0;
 	int32 fRoomHeight = 0;
-	XImage* fImage = nullptr;  // the window's size
-	XShmSegmentInfo fShm{};
-	bool fUseShm = false;
+	XImageBuffer fImage;  // the window's size
 	int fCompletionType = -1;
 	bool fPresenting = false;  // a shared image put whose completion has not come yet
 	bool fWindowDestroyed = false;  // by another client
