@@ -63,7 +63,7 @@ void InputRouter::HostWindowEvent(const InputEvent& event)
 	if (event.kind == InputEvent::WINDOW_FOCUSED) {
 		// Another program's window took the keyboard.
 		if (window == nullptr)
-			fStack.Activate(nullptr);
+			fStack.Deactivate();
 		else if (window->OnScreen() && (window->flags & B_AVOID_FOCUS) == 0)
 			fStack.Activate(window);
 		return;

@@ -159,6 +159,16 @@ void WindowStack::Activate(ServerWindow* window)
 	if (ServerWindow* modal = BlockingModal(window))
 		window = modal;
 	Raise(window);
+	SetActive(window);
+}
+
+void WindowStack::Deactivate()
+{
+	SetActive(nullptr);
+}
+
+void WindowStack::SetActive(ServerWindow* window)
+{
 	if (fActive == window)
 		return;
 	ServerWindow* old = fActive;

@@ -66,6 +66,8 @@ public:
 	void Raise(ServerWindow* window);
 	// Activates window, or the modal window blocking it; null leaves no window active.
 	void Activate(ServerWindow* window);
+	// Leaves no window active, a modal one neither: the keyboard went to another program.
+	void Deactivate();
 	// Activates the frontmost window that may be active.
 	void ActivateFront();
 	// Asks the window to minimise itself or come back, through its own hook.
@@ -83,6 +85,8 @@ private:
 			InvalidateWindow(window);
 	}
 	void BringAllInReach();
+	// Tells the window that was active and the one that is of the change.
+	void SetActive(ServerWindow* window);
 	void PutOnScreen(ServerWindow* window);
 	void TakeOffScreen(ServerWindow* window);
 	// Where the window's content goes so that its tab can be reached on the screen.

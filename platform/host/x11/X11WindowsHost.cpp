@@ -645,9 +645,9 @@ void X11WindowsHost::ReadEvents(std::vector<InputEvent>* events)
 			break;
 		Translate(event, events);
 	}
-	// Of the focus moves read, only where it ended matters.
-	if (fFocused != fFocusReported) {
-		fFocusReported = fFocused;
+	// Of the focus moves read, only where it ended matters; even where it ended where it
+	// was, since the desktop may have activated a window the focus never reached.
+	if (std::exchange(fFocusMoved, false)) {
 		InputEvent focused;
 		focused.kind = InputEvent::WINDOW_FOCUSED;
 		focused.window = fFocused;
@@ -786,14 +786,18 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 				StateChanged(toplevel, events);
 			return;
 		case FocusIn:
-			if (event.xfocus.detail != NotifyPointer)
+			if (event.xfocus.detail != NotifyPointer) {
 				fFocused = id;
+				fFocusMoved = true;
+			}
 			return;
 		case FocusOut:
 			// A window manager's grab takes the keyboard only for a moment.
 			if (event.xfocus.mode != NotifyGrab && event.xfocus.detail != NotifyPointer
-				&& event.xfocus.detail != NotifyInferior && fFocused == id)
+				&& event.xfocus.detail != NotifyInferior && fFocused == id) {
 				fFocused = 0;
+				fFocusMoved = true;
+			}
 			return;
 		case DestroyNotify:
 			// Gone, by another client's hand: the window is asked to quit, as by its close box.

@@ -108,7 +108,7 @@ private:
 	std::map<int32, std::unique_ptr<Toplevel>> fToplevels;
 	int32 fActive = 0;  // the window last set up as active
 	int32 fFocused = 0;  // the window that has the keyboard, as the X server last said
-	int32 fFocusReported = 0;
+	bool fFocusMoved = false;  // since the last ReadEvents
 	Window fOutline = 0;  // a drag's outline, made when the first one shows
 
 	uint32 fButtons = 0;
