@@ -9,6 +9,7 @@
 #include "ScreenServer.h"
 #include "Typeface.h"
 #include "headless/HeadlessHost.h"
+#include "headless/HeadlessWindowsHost.h"
 #include "x11/X11Clipboard.h"
 #include "x11/X11Host.h"
 #include "x11/X11WindowsHost.h"
@@ -129,7 +130,10 @@ status_t Connect()
 	StartFontLookup();
 	std::unique_ptr<Host> screenHost;
 	if (headless) {
-		screenHost = std::make_unique<headless::HeadlessHost>();
+		if (request.windows)
+			screenHost = std::make_unique<headless::HeadlessWindowsHost>(request.windowManager);
+		else
+			screenHost = std::make_unique<headless::HeadlessHost>();
 	} else {
 		screenHost = OpenX11(&width, &height);
 		if (!screenHost) {

@@ -95,8 +95,9 @@ void Desktop::Stop()
 
 BRect Desktop::ScreenFrame() const
 {
+	// On a desktop, the part of it that windows are placed in, its panels aside.
 	std::lock_guard<std::mutex> lock(fLock);
-	return fStack.Screen();
+	return fStack.Reach();
 }
 
 void Desktop::SetUpScreen()

@@ -44,10 +44,21 @@ public:
 		: fHome("tm-gui"),
 		  fHomeVariable("HOME", fHome.Path())
 	{
-		std::filesystem::create_directories(fHome.Path() + "/config/settings");
 		headless::request(width, height, noScreen);
-		fApp = new BApplication(signature);
-		fThread = std::thread([this] { fApp->Run(); });
+		Start(signature);
+	}
+
+	// Each window a window of the host's own, as on a desktop, with a window manager that
+	// takes tab and border drags and keeps minimised windows, or without one.
+	struct OwnWindows {
+		bool windowManager = true;
+	};
+	explicit HeadlessScreen(OwnWindows windows, int32 width = 1024, int32 height = 768)
+		: fHome("tm-gui"),
+		  fHomeVariable("HOME", fHome.Path())
+	{
+		headless::request_windows(width, height, windows.windowManager);
+		Start("application/x-vnd.tintmark-gui-test");
 	}
 
 	~HeadlessScreen() { Quit(); }
@@ -71,6 +82,13 @@ public:
 	const std::string& Home() const { return fHome.Path(); }
 
 private:
+	void Start(const char* signature)
+	{
+		std::filesystem::create_directories(fHome.Path() + "/config/settings");
+		fApp = new BApplication(signature);
+		fThread = std::thread([this] { fApp->Run(); });
+	}
+
 	TempFolder fHome;
 	ScopedVariable fHomeVariable;
 	BApplication* fApp = nullptr;

@@ -5,6 +5,7 @@
 
 #include "DriverLink.h"
 #include "HeadlessHost.h"
+#include "HeadlessWindowsHost.h"
 #include "KeyMap.h"
 
 #include <mutex>
@@ -57,6 +58,14 @@ void request(int32 width, int32 height, bool noScreen)
 	sButtons = 0;
 	sPointer = BPoint();
 	sModifiers = 0;
+}
+
+void request_windows(int32 width, int32 height, bool windowManager)
+{
+	request(width, height, false);
+	std::lock_guard<std::mutex> lock(sRequestLock);
+	sRequest.windows = true;
+	sRequest.windowManager = windowManager;
 }
 
 void clear_request()
@@ -188,6 +197,50 @@ bool wait_for(const std::function<bool()>& condition, bigtime_t timeout)
 	if (!desktop)
 		return condition();
 	return desktop->WaitFor(condition, timeout);
+}
+
+std::vector<HostedWindow> hosted_windows()
+{
+	std::shared_ptr<HostedRecord> record = current_hosted_record();
+	if (!record)
+		return {};
+	std::lock_guard<std::mutex> lock(record->lock);
+	return record->windows;
+}
+
+rgb_color hosted_pixel(int32 id, int32 x, int32 y)
+{
+	std::shared_ptr<HostedRecord> record = current_hosted_record();
+	if (!record)
+		return rgb_color{};
+	std::lock_guard<std::mutex> lock(record->lock);
+	auto it = record->shown.find(id);
+	if (it == record->shown.end() || !it->second.Contains(x, y))
+		return rgb_color{};
+	return it->second.ColorAt(x, y);
+}
+
+BRect hosted_drag_outline()
+{
+	std::shared_ptr<HostedRecord> record = current_hosted_record();
+	if (!record)
+		return BRect();
+	std::lock_guard<std::mutex> lock(record->lock);
+	return record->dragOutline;
+}
+
+std::vector<std::pair<int32, uint32>> hosted_move_resizes()
+{
+	std::shared_ptr<HostedRecord> record = current_hosted_record();
+	if (!record)
+		return {};
+	std::lock_guard<std::mutex> lock(record->lock);
+	return record->moveResizes;
+}
+
+void host_event(InputEvent event)
+{
+	Send(event);
 }
 
 void invalidate_screen()

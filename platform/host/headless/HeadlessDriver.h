@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BPrivate::headless {
@@ -17,6 +18,9 @@ namespace BPrivate::headless {
 // The next application gets an in-memory screen of this size; with noScreen it gets
 // none (windows still run, nothing is composited, BScreen is not valid).
 void request(int32 width = 1024, int32 height = 768, bool noScreen = false);
+// The same, each window a window of the host's own as on a desktop; with windowManager, one
+// stands by that takes tab and border drags and keeps minimised windows.
+void request_windows(int32 width, int32 height, bool windowManager);
 // Back to choosing by the environment for the next application.
 void clear_request();
 
@@ -66,5 +70,15 @@ using window_list_row = WindowListRowSnapshot;
 // and its rows, top to bottom.
 BRect window_list_frame();
 std::vector<window_list_row> window_list();
+
+// Of a screen asked for with request_windows: the windows as its host was told of them last,
+// front first; a pixel of one as presented, in its frame's coordinates; the drag outline it
+// shows (invalid for none); the presses handed to the window manager, as (window, edges).
+std::vector<HostedWindow> hosted_windows();
+rgb_color hosted_pixel(int32 id, int32 x, int32 y);
+BRect hosted_drag_outline();
+std::vector<std::pair<int32, uint32>> hosted_move_resizes();
+// What the host says of its windows, as a window manager or the X server would.
+void host_event(InputEvent event);
 
 }  // namespace BPrivate::headless

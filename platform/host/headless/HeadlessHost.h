@@ -9,6 +9,9 @@ struct screen_request {
 	int32 width = 1024;
 	int32 height = 768;
 	bool noScreen = false;
+	// Each window a window of the host's own, with a window manager or without.
+	bool windows = false;
+	bool windowManager = false;
 };
 
 // What the driver asked for; the display connection reads it.
