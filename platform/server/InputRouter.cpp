@@ -9,6 +9,7 @@
 #include "WindowStack.h"
 
 #include <cmath>
+#include <utility>
 
 namespace BPrivate {
 
@@ -167,6 +168,12 @@ void InputRouter::PointerMoved(BPoint where, bigtime_t when)
 			ServerWindow* window = fStack.Find(fCaptured);
 			if (window == nullptr)
 				return;
+			if (std::exchange(fMayHandOver, false)
+				&& fChanges.MoveResizeElsewhere(window->id, fMode == Mode::RESIZE ? fEdges : 0)) {
+				fMode = Mode::NONE;
+				fCaptured = 0;
+				return;
+			}
 			BPoint delta = where - fGrab;
 			BRect frame = fGrabFrame;
 			if (fMode == Mode::MOVE) {
@@ -284,8 +291,7 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 				break;
 			}
 			fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
-			if (fMode == Mode::MOVE && fChanges.MoveResizeElsewhere(window->id, 0))
-				fMode = Mode::NONE;
+			fEdges = 0;
 			break;
 		case DecorPart::CLOSE_BOX: fMode = Mode::CLOSE_BOX; break;
 		case DecorPart::ZOOM_BOX: fMode = Mode::ZOOM_BOX; break;
@@ -299,14 +305,14 @@ void InputRouter::Pressed(uint32 pressed, bigtime_t when)
 				fMode = Mode::RESIZE;
 			else
 				fMode = (window->flags & B_NOT_MOVABLE) ? Mode::NONE : Mode::MOVE;
-			if (fMode != Mode::NONE
-				&& fChanges.MoveResizeElsewhere(window->id, fMode == Mode::RESIZE ? edges : 0))
-				fMode = Mode::NONE;
 			break;
 		case DecorPart::NONE: fMode = Mode::NONE; break;
 	}
 	if (fMode == Mode::NONE)
 		fCaptured = 0;
+	// Handed on at the first move with the button held, so that a click (or the first of a
+	// double click) stays a click.
+	fMayHandOver = fMode == Mode::MOVE || fMode == Mode::RESIZE;
 }
 
 void InputRouter::Released(uint32, bigtime_t when)

@@ -66,6 +66,7 @@ private:
 	int32 fCaptured = 0;  // the window the pointer is captured by
 	int32 fLastUnder = 0;  // the window whose content the pointer was last over
 	uint32 fEdges = 0;  // edges moved by a resize
+	bool fMayHandOver = false;  // a move or resize not yet offered to the host's window manager
 	BPoint fGrab;  // pointer position at the press
 	BRect fGrabFrame;  // the window's frame at the press
 

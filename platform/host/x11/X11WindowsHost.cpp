@@ -19,8 +19,8 @@ namespace BPrivate::x11 {
 namespace {
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask
-	| ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask
-	| PropertyChangeMask;
+	| ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask
+	| StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 constexpr int32 kMaxWindowSide = 32767;
 // Configure notices a window manager may still owe for geometries asked for; older asks it
 // passed over are forgotten.
@@ -545,8 +545,8 @@ bool X11WindowsHost::BeginMoveResize(int32 id, uint32 edges)
 	event.xclient.window = it->second->window;
 	event.xclient.message_type = fAtoms.moveResize;
 	event.xclient.format = 32;
-	event.xclient.data.l[0] = (long)fPointer.x;
-	event.xclient.data.l[1] = (long)fPointer.y;
+	event.xclient.data.l[0] = (long)fPressed.x;
+	event.xclient.data.l[1] = (long)fPressed.y;
 	event.xclient.data.l[2] = MoveResizeDirection(edges);
 	event.xclient.data.l[3] = Button1;
 	event.xclient.data.l[4] = 1;  // asked by the application
@@ -765,6 +765,8 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 			else
 				fButtons &= ~button;
 			fPointer = BPoint(event.xbutton.x_root, event.xbutton.y_root);
+			if (event.type == ButtonPress)
+				fPressed = fPointer;
 			input.kind = InputEvent::BUTTONS_CHANGED;
 			input.where = fPointer;
 			input.modifiers = be_modifiers(event.xbutton.state);
@@ -773,6 +775,18 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 				fDnd->Released(event.xbutton.time);
 			break;
 		}
+		case EnterNotify:
+		case LeaveNotify:
+			// Where the pointer went, for the views it left; while a button is held the
+			// window pressed in keeps it anyway.
+			if (event.xcrossing.mode != NotifyNormal || event.xcrossing.detail == NotifyInferior
+				|| fButtons != 0)
+				return;
+			fPointer = BPoint(event.xcrossing.x_root, event.xcrossing.y_root);
+			input.kind = InputEvent::POINTER_MOVED;
+			input.where = fPointer;
+			input.modifiers = be_modifiers(event.xcrossing.state);
+			break;
 		case KeyPress:
 		case KeyRelease:
 			fLastTime = event.xkey.time;

@@ -113,6 +113,7 @@ private:
 
 	uint32 fButtons = 0;
 	BPoint fPointer;  // root coordinates
+	BPoint fPressed;  // where the last press was
 	Time fLastTime = CurrentTime;  // of the last input, for requests that need one
 	std::vector<InputEvent> fPending;  // made here rather than read, for the next ReadEvents
 	bool fPresented = false;  // images put since the last wait
