@@ -12,7 +12,7 @@ BUILD := build
 BUILD_PACKAGES := cmake make g++ pkg-config libfreetype-dev libfontconfig-dev libx11-dev \
 	libxext-dev libxfixes-dev libpng-dev fonts-dejavu-core
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool xclip imagemagick x11-utils \
-	desktop-file-utils groff-base appstream python3-gi gir1.2-gtk-3.0
+	x11-xserver-utils openbox desktop-file-utils groff-base appstream python3-gi gir1.2-gtk-3.0
 CHECK_PACKAGES := clang 'libclang-rt-dev|libclang-common-14-dev' libbenchmark-dev libxtst-dev \
 	libxdamage-dev xauth
 DEB_PACKAGES := build-essential debhelper dpkg-dev
@@ -110,9 +110,12 @@ bench: test-deps
 	$(call configure_and_build,$(BUILD),-DBUILD_TESTING=ON)
 	@for b in $(BUILD)/tests/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_counters_tabular=true; done
 
-# The README's picture: the editor with a picker open, as the end-to-end test sees it.
+# The README's picture: the editor with a picker open, each Be window an X window of its own
+# under a window manager, as a user sees it by default. In folders of its own, so that the
+# program starts afresh and meets no copy already running.
 screenshot: test-deps build
-	tests/e2e/editor_e2e.sh $(BUILD) docs/screenshot.png
+	tests/support/own_folders.sh $(abspath $(BUILD))/tests/folders screenshot \
+		tests/e2e/desktop_screenshot.sh $(BUILD) $(abspath docs/screenshot.png)
 
 # Stripped: the debugging information is for the build folder. What the install itself
 # writes into the build folder (its manifest, the desktop entry) goes back to the tree's owner.

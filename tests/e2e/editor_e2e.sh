@@ -8,7 +8,8 @@
 #
 # Usage: editor_e2e.sh BUILD_DIR [SCREENSHOT]
 # SCREENSHOT (tests/e2e/editor_e2e.png in the build folder unless given) receives a
-# picture of the editor with a picker open; `make screenshot` makes the README's.
+# picture of the editor with a picker open on the Be screen (the README's is made in windows
+# of their own, by desktop_screenshot.sh).
 #
 # Every wait is on a condition: xdotool's --sync, or a bounded loop that checks the
 # screen or a file again every tenth of a second.
