@@ -32,15 +32,16 @@ const BRect kFrame(20, 40, 280, 300);
 
 // Milliseconds from the start of the program until the screen shows the colour both just
 // above the editor's frame (its tab) and inside it, in its first window mapped or in the one
-// with this title; -1 on failure.
+// with this title, and until that window was mapped; -1 on failure.
 double first_frame_ms(ScreenWatch& screen, const std::vector<std::string>& program,
-	const char* title)
+	const char* title, double* mappedMs)
 {
 	const BRect tab(kFrame.left, kFrame.top - 25, kFrame.right, kFrame.top - 6);
 	Clock::time_point start = Clock::now();
 	Process run(program);
 	if (!run.Started() || !screen.WaitForWindow(title))
 		return -1;
+	*mappedMs = ms_since(start);
 	bool shown = screen.WaitUntil(
 		[&] { return screen.Find(kTabColor, tab) && screen.Find(kTabColor, kFrame); });
 	double ms = ms_since(start);
@@ -71,15 +72,18 @@ void cold_start_on_x(benchmark::State& state, Show show)
 	const std::vector<std::string> trivial = {binary_dir() + "/tests/bench/trivial_x_window",
 		color};
 	Pairs pairs;
+	// Where the program's time goes, as the X server tells it: until its window is mapped,
+	// and from then until the frame is on the screen.
+	Spread mapped, drawn;
 	bool programFirst = true;
 	for (auto _ : state) {
-		double ms, peer;
+		double ms, peer, mappedMs, peerMappedMs;
 		if (programFirst) {
-			ms = first_frame_ms(screen, program, title);
-			peer = first_frame_ms(screen, trivial, nullptr);
+			ms = first_frame_ms(screen, program, title, &mappedMs);
+			peer = first_frame_ms(screen, trivial, nullptr, &peerMappedMs);
 		} else {
-			peer = first_frame_ms(screen, trivial, nullptr);
-			ms = first_frame_ms(screen, program, title);
+			peer = first_frame_ms(screen, trivial, nullptr, &peerMappedMs);
+			ms = first_frame_ms(screen, program, title, &mappedMs);
 		}
 		programFirst = !programFirst;
 		if (ms < 0 || peer < 0) {
@@ -87,8 +91,12 @@ void cold_start_on_x(benchmark::State& state, Show show)
 			break;
 		}
 		pairs.Add(state, ms, peer);
+		mapped.Add(mappedMs);
+		drawn.Add(ms - mappedMs);
 	}
 	pairs.Report(state, "program", "xlib");
+	state.counters["program_mapped_ms"] = mapped.Median();
+	state.counters["program_drawn_ms"] = drawn.Median();
 }
 
 void BM_ColdStartToFirstFrameOnX(benchmark::State& state)

@@ -1,6 +1,6 @@
 // Idle on X: the built TintmarkGUI on an Xvfb of the benchmark's own, with valid settings, its
-// editor and the Inactive Border swatch's picker open, once every thread of it is asleep; over
-// each second measured, how many times its threads were switched in (the voluntary and the
+// editor and the Inactive Border swatch's picker open, once it has settled; over each second
+// measured, how many times its threads were switched in (the voluntary and the
 // involuntary context switches of /proc/<pid>/task/*/status), beside a trivial Xlib program
 // mapped and drawn on the same Xvfb, over the same second. A settled program wakes no thread,
 // as tests/program/idle_test checks in-process on the headless screen; here the real binary on
@@ -109,10 +109,21 @@ void idle_on_x(benchmark::State& state, Show show)
 	OpenPicker picker;
 	if (!program.Started() || !open_picker(screen, show, state, &picker))
 		return;
-	// Settled once every thread sleeps: looked at again every 2 ms, as the kernel says
-	// nothing when that comes.
+	// Settled once every thread sleeps and none has run across a round trip of the
+	// benchmark's own to the X server: the events of what the program last asked of it (a
+	// window mapped, the keyboard given to it) may come a moment after its threads first all
+	// sleep. Looked at again every 2 ms, as the kernel says nothing when that comes.
+	Display* display = xvfb.Connection();
+	auto settled = [&] {
+		std::map<std::string, ThreadSwitches> before = switches_of(program.Pid());
+		if (!all_asleep(program.Pid()))
+			return false;
+		XSync(display, False);
+		return all_asleep(program.Pid())
+			&& switches_between(before, switches_of(program.Pid()), nullptr) == 0;
+	};
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	while (!all_asleep(program.Pid())) {
+	while (!settled()) {
 		if (std::chrono::steady_clock::now() > deadline) {
 			state.SkipWithError("the program never settled");
 			return;
