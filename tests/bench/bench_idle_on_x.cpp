@@ -1,8 +1,8 @@
 // Idle on X: the built TintmarkGUI on an Xvfb of the benchmark's own, with valid settings, its
 // editor and the Inactive Border swatch's picker open, once it has settled; over each second
-// measured, how many times its threads were switched in (the voluntary and the
-// involuntary context switches of /proc/<pid>/task/*/status), beside a trivial Xlib program
-// mapped and drawn on the same Xvfb, over the same second. A settled program wakes no thread,
+// measured, how many times its threads were switched in (the voluntary and the involuntary
+// context switches of /proc/<pid>/task/*/status), beside a trivial Xlib program mapped and
+// drawn on the same Xvfb, over the same second. A settled program wakes no thread,
 // as tests/program/idle_test checks in-process on the headless screen; here the real binary on
 // the Be screen (BE_SCREEN=1) and with each Be window an X window of its own. A measurement:
 // the threads that woke are named in the label, nothing is held against a limit.
