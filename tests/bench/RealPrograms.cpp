@@ -68,6 +68,9 @@ SettingsHome::SettingsHome(const TMGUIPrefs& prefs)
 {
 	std::filesystem::create_directories(fPath + "/config/settings");
 	std::filesystem::create_directories(fPath + "/config/bin");
+	// The programs take a runtime folder only when nobody else may enter it.
+	std::filesystem::create_directory(RuntimePath());
+	std::filesystem::permissions(RuntimePath(), std::filesystem::perms::owner_all);
 	tmtest::write_message(fPath + "/config/settings/TintmarkGUI_Settings",
 		tmtest::prefs_message(prefs, true));
 }
@@ -99,12 +102,19 @@ Xvfb::~Xvfb()
 		XCloseDisplay(fDisplay);
 }
 
-void run_programs_in(const SettingsHome& home, const Xvfb& screen)
+void run_programs_in(const SettingsHome& home, const Xvfb& screen, Show show)
 {
 	setenv("HOME", home.Path().c_str(), 1);
+	setenv("XDG_RUNTIME_DIR", home.RuntimePath().c_str(), 1);
 	setenv("DISPLAY", screen.Name().c_str(), 1);
 	setenv("PATH", (binary_dir() + "/tools/tintmark:/usr/bin:/bin").c_str(), 1);
 	unsetenv("BE_HOST");
+	unsetenv("BE_SCALE");
+	unsetenv("BE_SCREEN_SIZE");
+	if (show == Show::kBeScreen)
+		setenv("BE_SCREEN", "1", 1);
+	else
+		unsetenv("BE_SCREEN");
 }
 
 QuietErrors::QuietErrors()

@@ -29,6 +29,7 @@ public:
 	Process& operator=(const Process&) = delete;
 
 	bool Started() const { return fPid > 0; }
+	pid_t Pid() const { return fPid; }
 	// SIGTERM, and SIGKILL when it has not ended ten seconds later.
 	void End();
 
@@ -36,12 +37,16 @@ private:
 	pid_t fPid = -1;
 };
 
-// A home with these settings and the Be user folders, removed when the object goes.
+// A home with these settings and the Be user folders, and a runtime folder of its own, removed
+// when the object goes.
 class SettingsHome {
 public:
 	explicit SettingsHome(const TMGUIPrefs& prefs);
 
 	const std::string& Path() const { return fPath; }
+	// Where the programs meet: their launch rendezvous, their screens' refresh sockets. Of
+	// this home alone, so that no copy of the program running elsewhere takes a start over.
+	std::string RuntimePath() const { return fPath + "/run"; }
 
 private:
 	tmtest::TempFolder fFolder;
@@ -67,9 +72,13 @@ private:
 	Display* fDisplay = nullptr;
 };
 
-// What the programs started from here see: this home, this X screen and the real tools on the
-// command search path.
-void run_programs_in(const SettingsHome& home, const Xvfb& screen);
+// How the programs show their Be windows on X: the whole Be screen in one X window
+// (BE_SCREEN=1), or each Be window an X window of its own.
+enum class Show { kBeScreen, kWindows };
+
+// What the programs started from here see: this home, this X screen shown so, and the real
+// tools on the command search path.
+void run_programs_in(const SettingsHome& home, const Xvfb& screen, Show show);
 
 // Standard error thrown away while the object lives: md5sum complains there about the
 // missing window server executable on every call.

@@ -4,29 +4,56 @@
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 
+#include <cstring>
+
 namespace tmbench {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// A window asked about may be gone by then, its program ended: that is no fault of the
+// benchmark's, and must not end it as Xlib's own handler would.
+int pass_over(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+bool titled(Display* display, Window window, const char* title)
+{
+	char* name = nullptr;
+	bool same = XFetchName(display, window, &name) != 0 && name != nullptr
+		&& strcmp(name, title) == 0;
+	if (name != nullptr)
+		XFree(name);
+	return same;
+}
+
+}  // namespace
+
 ScreenWatch::ScreenWatch(Display* display)
 	: fDisplay(display)
 {
+	XSetErrorHandler(pass_over);
 	int error, major, minor;
 	fUsable = XDamageQueryExtension(display, &fDamageEvent, &error)
 		&& XTestQueryExtension(display, &error, &error, &major, &minor);
 	XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 }
 
-bool ScreenWatch::WaitForWindow()
+bool ScreenWatch::WaitForWindow(const char* title)
 {
 	fDeadline = Clock::now() + std::chrono::seconds(10);
 	XEvent event;
 	while (Next(&event)) {
-		if (event.type == MapNotify) {
-			fWindow = event.xmap.window;
-			fDamage = XDamageCreate(fDisplay, fWindow, XDamageReportNonEmpty);
-			return true;
-		}
+		if (event.type != MapNotify
+			|| (title != nullptr && !titled(fDisplay, event.xmap.window, title)))
+			continue;
+		if (fDamage != 0)
+			XDamageDestroy(fDisplay, fDamage);
+		fWindow = event.xmap.window;
+		fDamage = XDamageCreate(fDisplay, fWindow, XDamageReportNonEmpty);
+		return true;
 	}
 	return false;
 }

@@ -28,8 +28,9 @@ public:
 	// Whether the server has the extensions to hear of changes and to press with.
 	bool Usable() const { return fUsable; }
 
-	// Waits for a program's window to be mapped, and from then on hears of its changes.
-	bool WaitForWindow();
+	// Waits for a program's window to be mapped, the first one or the first with this title,
+	// and from then on hears of its changes (and no more of the window watched before).
+	bool WaitForWindow(const char* title = nullptr);
 	// Waits until the condition holds, looking again after each change to the window;
 	// false after ten seconds.
 	bool WaitUntil(const std::function<bool()>& condition);

@@ -6,19 +6,24 @@
 // iterations, the same two commands started bare; their own refresh is shown before the
 // next click, and the program's own work is over (the swatch shows the colour) before they
 // start. The screen is looked at again each time the X server reports a change to the
-// program's window (XDamage), never in between.
+// editor's window (XDamage), never in between.
+// On the Be screen (BE_SCREEN=1), one X window; and with each Be window an X window of its
+// own, alone or with the nine windows of another Be program behind it, whose tabs the refresh
+// repaints too.
 // The program's headers first: Xlib's macros (None, Bool) would break them.
 #include "Pairs.h"
 #include "ProgramRun.h"
 #include "RealPrograms.h"
-#include "ScreenWatch.h"
 #include "Timing.h"
+
+#include "EditorOnX.h"
+#include "ScreenWatch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,68 +32,40 @@ using namespace tmbench;
 using tmbench::Clock;
 using tmbench::ms_since;
 
-const BRect kFrame(20, 40, 280, 300);
-constexpr uint32 kActiveTab = 0x2060a0;
-constexpr uint32 kInactiveTab = 0x40c080;
 // What the bare commands set: a red that the clicks below never give.
 constexpr uint32 kBareTab = 0x01c080;
 
-rgb_color rgb(uint32 color)
-{
-	return {uint8(color >> 16), uint8(color >> 8), uint8(color), 255};
-}
-
-TMGUIPrefs settings(uint32 inactiveTab = kInactiveTab)
-{
-	TMGUIPrefs prefs;
-	prefs.SetToDefaults();
-	prefs.active_tab_color = rgb(kActiveTab);
-	prefs.inactive_border_color = rgb(inactiveTab);
-	prefs.win_frame = kFrame;
-	return prefs;
-}
-
 // Manual time: the program's change, click to tab, paired with the two commands alone in the
 // same iteration.
-void BM_ColourChangeOnX(benchmark::State& state)
+void colour_change_on_x(benchmark::State& state, Show show, int64 moreWindows)
 {
 	Xvfb xvfb;
 	std::unique_ptr<ScreenWatch> watch = watch_screen(xvfb, state);
 	if (watch == nullptr)
 		return;
 	ScreenWatch& screen = *watch;
-	SettingsHome home(settings());
+	SettingsHome home(editor_settings());
 	QuietErrors quiet;
-	run_programs_in(home, xvfb);
+	run_programs_in(home, xvfb, show);
+	// Shown before the program starts, so that its windows come up in front of them.
+	std::optional<Process> others;
+	if (moreWindows > 0) {
+		others.emplace(std::vector<std::string>{binary_dir() + "/tests/bench/more_windows",
+			std::to_string(moreWindows)});
+		const std::string last = "Window " + std::to_string(moreWindows);
+		if (!others->Started() || !screen.WaitForWindow(last.c_str())) {
+			state.SkipWithError("the other program's windows never showed");
+			return;
+		}
+	}
 	Process program({binary_dir() + "/app/TintmarkGUI"});
-
-	// The editor in front: its tab just above the frame, the Inactive Border swatch in it.
-	const BRect tabArea(kFrame.left, kFrame.top - 25, kFrame.right, kFrame.top - 6);
-	BRect tab, swatch;
-	if (!program.Started() || !screen.WaitForWindow() || !screen.WaitUntil([&] {
-			return screen.Find(kActiveTab, tabArea, &tab)
-				&& screen.Find(kInactiveTab, kFrame, &swatch);
-		})) {
-		state.SkipWithError("the editor never showed");
+	OpenPicker picker;
+	if (!program.Started() || !open_picker(screen, show, state, &picker))
 		return;
-	}
-	// Right of the title, clear of its letters.
-	const BPoint tabPoint(tab.right - 3, std::round((tab.top + tab.bottom) / 2));
-	const BPoint swatchPoint(std::round((swatch.left + swatch.right) / 2),
-		std::round((swatch.top + swatch.bottom) / 2));
 	auto tabShows = [&](uint32 color) {
-		return screen.WaitUntil([&] { return screen.Pixel(tabPoint) == color; });
+		return screen.WaitUntil([&] { return screen.Pixel(picker.tab) == color; });
 	};
-	// The picker opens at the swatch's right-top corner, 4 pixels outside its colour; its
-	// ramp area starts 2 pixels inside, 127 pixels wide, red in its top rows.
-	screen.MoveTo(swatchPoint);
-	screen.Click();
-	if (!tabShows(kInactiveTab)) {
-		state.SkipWithError("no picker came up");
-		return;
-	}
-	const BPoint ramp(swatch.right + 4 + 2, swatch.top - 4 + 2 + 4);
-	const BPoint clicks[2] = {ramp + BPoint(20, 0), ramp + BPoint(100, 0)};
+	const BPoint clicks[2] = {picker.ramp + BPoint(20, 0), picker.ramp + BPoint(100, 0)};
 
 	// Each click's colour, as the first change to it shows it.
 	uint32 colors[2];
@@ -96,19 +73,19 @@ void BM_ColourChangeOnX(benchmark::State& state)
 	for (int32 i = 0; i < 2; i++) {
 		screen.MoveTo(clicks[i]);
 		screen.Click();
-		if (!screen.WaitUntil([&] { return screen.Pixel(tabPoint) != shown; })) {
+		if (!screen.WaitUntil([&] { return screen.Pixel(picker.tab) != shown; })) {
 			state.SkipWithError("a click on the ramp changed nothing");
 			return;
 		}
-		colors[i] = shown = screen.Pixel(tabPoint);
+		colors[i] = shown = screen.Pixel(picker.tab);
 		if ((shown & 0xffff) != (kInactiveTab & 0xffff) || shown == kBareTab
-			|| !screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == shown; })) {
+			|| !screen.WaitUntil([&] { return screen.Pixel(picker.swatch) == shown; })) {
 			state.SkipWithError("a click missed the red ramp");
 			return;
 		}
 	}
 
-	const TMGUIPrefs bare = settings(kBareTab);
+	const TMGUIPrefs bare = editor_settings(kBareTab);
 	Pairs pairs;
 	int64 i = 0;
 	for (auto _ : state) {
@@ -122,7 +99,7 @@ void BM_ColourChangeOnX(benchmark::State& state)
 		}
 		double ms = ms_since(start);
 		// The swatch is drawn once the program is done with the change.
-		if (!screen.WaitUntil([&] { return screen.Pixel(swatchPoint) == colors[which]; })) {
+		if (!screen.WaitUntil([&] { return screen.Pixel(picker.swatch) == colors[which]; })) {
 			state.SkipWithError("the swatch never showed the colour");
 			return;
 		}
@@ -137,6 +114,22 @@ void BM_ColourChangeOnX(benchmark::State& state)
 	}
 	pairs.Report(state, "program", "bare");
 }
+
+void BM_ColourChangeOnX(benchmark::State& state)
+{
+	colour_change_on_x(state, Show::kBeScreen, 0);
+}
 BENCHMARK(BM_ColourChangeOnX)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The argument: how many windows the other program shows.
+void BM_ColourChangeOnXDesktop(benchmark::State& state)
+{
+	colour_change_on_x(state, Show::kWindows, state.range(0));
+}
+BENCHMARK(BM_ColourChangeOnXDesktop)
+	->Arg(0)
+	->Arg(9)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
 
 }  // namespace
