@@ -258,7 +258,11 @@ void X11Dnd::StatusReceived(const XClientMessageEvent& status)
 		return;
 	fStatusDue = false;
 	fAccepted = (status.data.l[1] & 1) != 0;
-	if (fDropDue) {
+	// A drop lands where the button was let go: a move not yet told is told first, and the drop
+	// waits for its answer.
+	if (fDropDue && fPositionDue) {
+		SendPosition();
+	} else if (fDropDue) {
 		fDropDue = false;
 		if (fAccepted) {
 			SendToTarget(fAtoms.drop, 0, (long)fWhen, 0, 0);

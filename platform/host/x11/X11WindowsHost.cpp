@@ -28,6 +28,7 @@ constexpr size_t kMaxAsked = 16;
 
 // _NET_WM_MOVERESIZE's directions.
 constexpr long kMoveResizeMove = 8;
+constexpr long kMoveResizeCancel = 11;
 
 long MoveResizeDirection(uint32 edges)
 {
@@ -535,19 +536,16 @@ void X11WindowsHost::ShowDragOutline(BRect outline)
 	});
 }
 
-bool X11WindowsHost::BeginMoveResize(int32 id, uint32 edges)
+void X11WindowsHost::SendMoveResize(Window window, long direction)
 {
-	auto it = fToplevels.find(id);
-	if (!fWindowManager || !fMoveResize || it == fToplevels.end())
-		return false;
 	XEvent event{};
 	event.xclient.type = ClientMessage;
-	event.xclient.window = it->second->window;
+	event.xclient.window = window;
 	event.xclient.message_type = fAtoms.moveResize;
 	event.xclient.format = 32;
 	event.xclient.data.l[0] = (long)fPressed.x;
 	event.xclient.data.l[1] = (long)fPressed.y;
-	event.xclient.data.l[2] = MoveResizeDirection(edges);
+	event.xclient.data.l[2] = direction;
 	event.xclient.data.l[3] = Button1;
 	event.xclient.data.l[4] = 1;  // asked by the application
 	fConnection->Use([&](Display* display) {
@@ -557,6 +555,18 @@ bool X11WindowsHost::BeginMoveResize(int32 id, uint32 edges)
 			&event);
 		XFlush(display);
 	});
+}
+
+bool X11WindowsHost::BeginMoveResize(int32 id, uint32 edges)
+{
+	auto it = fToplevels.find(id);
+	// A press already let go (a quick click, read with its release) is no drag: a window
+	// manager handed it would take the pointer with no button down and keep it, moving the
+	// window, until the next click.
+	if (!fWindowManager || !fMoveResize || it == fToplevels.end() || fButtons == 0)
+		return false;
+	SendMoveResize(it->second->window, MoveResizeDirection(edges));
+	fMoveResizeAsked = it->second->window;
 	// The release goes to the window manager, which does not say when it comes: the button is
 	// up as far as the windows are concerned.
 	fButtons = 0;
@@ -764,6 +774,12 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 				fButtons |= button;
 			else
 				fButtons &= ~button;
+			// A release that came here, not to the window manager, came before it took the
+			// pointer: the drag it was handed is called off, or it would start with no button
+			// down.
+			if (event.type == ButtonRelease && fMoveResizeAsked != 0)
+				SendMoveResize(fMoveResizeAsked, kMoveResizeCancel);
+			fMoveResizeAsked = 0;
 			fPointer = BPoint(event.xbutton.x_root, event.xbutton.y_root);
 			if (event.type == ButtonPress)
 				fPressed = fPointer;

@@ -80,6 +80,7 @@ private:
 	void MoveResize(Toplevel* toplevel, BRect frame);
 	void MakeImage(Toplevel* toplevel);
 	void AskActive(Window window, long source);
+	void SendMoveResize(Window window, long direction);
 	void PutImage(Toplevel* toplevel, int32 x, int32 y, int32 width, int32 height);
 
 	Toplevel* ByWindow(Window window);
@@ -99,6 +100,7 @@ private:
 	GC fGC = 0;
 	bool fWindowManager = false;
 	bool fMoveResize = false;  // the window manager moves and resizes on request
+	Window fMoveResizeAsked = 0;  // handed to the window manager, no press or release seen since
 	struct Atoms {
 		Atom deleteWindow, protocols, motifHints, windowType, typeNormal, typeUtility, typeDialog,
 			state, stateModal, activeWindow, moveResize, workArea, currentDesktop, wmState,
