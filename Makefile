@@ -12,11 +12,7 @@ BUILD := build
 BUILD_PACKAGES := cmake make g++ pkg-config libfreetype-dev libfontconfig-dev libx11-dev \
 	libxext-dev libxfixes-dev libpng-dev fonts-dejavu-core
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool xclip imagemagick x11-utils \
-<<<<<<< HEAD
 	x11-xserver-utils openbox desktop-file-utils groff-base appstream python3-gi gir1.2-gtk-3.0
-=======
-	desktop-file-utils groff-base appstream python3-gi gir1.2-gtk-3.0 openbox
->>>>>>> desktop-e2e
 CHECK_PACKAGES := clang 'libclang-rt-dev|libclang-common-14-dev' libbenchmark-dev libxtst-dev \
 	libxdamage-dev xauth
 DEB_PACKAGES := build-essential debhelper dpkg-dev
