@@ -4,7 +4,8 @@
 # that button's colour, and a button dragged onto the swatch changes the swatch and runs the
 # tool once, as a drop from another swatch does.
 #
-# Usage: dnd_e2e.sh BUILD_DIR
+# Usage: dnd_e2e.sh BUILD_DIR [desktop]
+# With desktop, the program's windows are X windows of their own rather than the Be screen.
 #
 # Every wait is on a condition: a bounded loop that checks the screen, a file or what the GTK
 # program printed again every tenth of a second.
@@ -12,6 +13,9 @@ set -euo pipefail
 build=$(cd "${1:?usage: dnd_e2e.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/first_start.sh"
+if [ "${2:-}" = desktop ]; then
+	unset BE_SCREEN
+fi
 /usr/bin/python3 -c 'import gi; gi.require_version("Gtk", "3.0")' 2>/dev/null \
 	|| fail "GTK 3's introspection for Python (python3-gi, gir1.2-gtk-3.0) is not installed"
 
@@ -54,7 +58,12 @@ read -r sx sy < <(/usr/bin/convert "$shot" -crop "512x384+$X+$Y" txt:- | awk '
 sx=$((X + sx - 3))
 sy=$((Y + sy - 3))
 
-peer_x=$((X + WIDTH + 40))
+# Right of the editor: beside the Be screen, or on the desktop.
+if [ -n "${BE_SCREEN:-}" ]; then
+	peer_x=$((X + WIDTH + 40))
+else
+	peer_x=600
+fi
 peer_y=$((Y + 100))
 /usr/bin/python3 "$(dirname "$0")/gtk_color_buttons.py" "$peer_x" "$peer_y" '#3366cc' '#808080' \
 	>"$peer_log" 2>&1 &
@@ -86,7 +95,7 @@ xdotool mousemove "$top_x" "$top_y" mousedown 1
 steps "$top_x" "$top_y" "$sx" "$sy"
 # The swatch's side said it takes the colour before the button is let go.
 over_swatch() { xdotool mousemove "$sx" "$sy"; printed 'top accepted'; }
-retry 100 over_swatch || fail "the Be screen did not take the GTK button's drag"
+retry 100 over_swatch || fail "the program did not take the GTK button's drag"
 xdotool mouseup 1
 retry 100 script_says activetab 3366cc || fail "the GTK colour dropped on the swatch was not applied"
 take_shot
