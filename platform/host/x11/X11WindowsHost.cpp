@@ -723,6 +723,22 @@ void X11WindowsHost::StateChanged(Toplevel* toplevel, std::vector<InputEvent>* e
 	}
 }
 
+void X11WindowsHost::ReleaseLost(unsigned int state, std::vector<InputEvent>* events)
+{
+	// A window unmapped while a button was held in it (minimised by that very press) hears
+	// no release; the next event says the button is up.
+	uint32 held = be_buttons(state);
+	if ((fButtons & ~held) == 0)
+		return;
+	fButtons &= held;
+	InputEvent released;
+	released.kind = InputEvent::BUTTONS_CHANGED;
+	released.where = fPointer;
+	released.buttons = fButtons;
+	released.when = system_time();
+	events->push_back(released);
+}
+
 void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* events)
 {
 	if (fDnd != nullptr && fDnd->Handle(event, events))
@@ -756,6 +772,7 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 		case MotionNotify:
 			fLastTime = event.xmotion.time;
 			fPointer = BPoint(event.xmotion.x_root, event.xmotion.y_root);
+			ReleaseLost(event.xmotion.state, events);
 			input.kind = InputEvent::POINTER_MOVED;
 			input.where = fPointer;
 			input.modifiers = be_modifiers(event.xmotion.state);
@@ -770,6 +787,8 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 			if (button == 0)
 				return;
 			fLastTime = event.xbutton.time;
+			fPointer = BPoint(event.xbutton.x_root, event.xbutton.y_root);
+			ReleaseLost(event.xbutton.state, events);
 			if (event.type == ButtonPress)
 				fButtons |= button;
 			else

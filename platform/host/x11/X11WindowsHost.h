@@ -88,6 +88,8 @@ private:
 	void Configured(Toplevel* toplevel, const XConfigureEvent& event,
 		std::vector<InputEvent>* events);
 	void StateChanged(Toplevel* toplevel, std::vector<InputEvent>* events);
+	// Reports the release of buttons the X server says are up (state) but were held here.
+	void ReleaseLost(unsigned int state, std::vector<InputEvent>* events);
 	// Whether the display is still there; once not, says so on standard error, once.
 	bool Showing();
 

@@ -70,6 +70,13 @@ uint32 be_modifiers(unsigned int state)
 	return modifiers;
 }
 
+uint32 be_buttons(unsigned int state)
+{
+	return ((state & Button1Mask) ? B_PRIMARY_MOUSE_BUTTON : 0)
+		| ((state & Button3Mask) ? B_SECONDARY_MOUSE_BUTTON : 0)
+		| ((state & Button2Mask) ? B_TERTIARY_MOUSE_BUTTON : 0);
+}
+
 uint32 be_button(unsigned int button)
 {
 	switch (button) {

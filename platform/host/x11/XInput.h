@@ -14,6 +14,8 @@ namespace BPrivate::x11 {
 uint32 be_modifiers(unsigned int state);
 // The Be button of an X button, 0 for wheels and the rest.
 uint32 be_button(unsigned int button);
+// The Be buttons held in an X event's state.
+uint32 be_buttons(unsigned int state);
 // A key press or release as the key event it is for a Be window, if it gives a character.
 void translate_key(Connection& connection, const XKeyEvent& event,
 	std::vector<InputEvent>* events);
