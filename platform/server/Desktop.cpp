@@ -107,8 +107,6 @@ void Desktop::SetUpScreen()
 	fHost->Prepare();
 	std::lock_guard<std::mutex> lock(fLock);
 	SetScreenPixels();
-	if (fHostShowsWindows)
-		fStack.ShowWindowList(!fHost->KeepsMinimized());
 }
 
 void Desktop::SetScreenPixels()
@@ -329,6 +327,9 @@ std::vector<std::pair<int32, BRegion>> Desktop::ComposeWindows()
 	std::map<int32, BRect> before;
 	for (const HostedWindow& window : fHosted)
 		before[window.id] = window.frame;
+	// A window manager that came or went keeps the minimised windows, or leaves them again.
+	if (fStack.WindowListShown() == fHost->KeepsMinimized())
+		fStack.ShowWindowList(!fHost->KeepsMinimized());
 	std::vector<HostedWindow> windows = HostedWindows();
 	if (windows != fHosted) {
 		fHost->SetWindows(windows);

@@ -38,6 +38,7 @@ public:
 	BRect Reach() const { return fReach.IsValid() ? fReach : fScreen; }
 	// Whether the window list is drawn; where something else keeps the windows, it names none.
 	void ShowWindowList(bool show);
+	bool WindowListShown() const { return fListShown; }
 	// By id, the order they were made in.
 	const std::map<int32, std::unique_ptr<ServerWindow>>& All() const { return fWindows; }
 	const std::vector<ServerWindow*>& Order() const

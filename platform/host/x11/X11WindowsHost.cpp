@@ -157,6 +157,11 @@ bool X11WindowsHost::WindowManagerRuns()
 		ReadLongs(*fConnection, (Window)check[0], fAtoms.supportingCheck, XA_WINDOW);
 	if (self.empty() || self[0] != check[0])
 		return false;
+	// Its going says the window manager has ended.
+	fWindowManagerCheck = (Window)check[0];
+	fConnection->Use([&](Display* display) {
+		XSelectInput(display, fWindowManagerCheck, StructureNotifyMask);
+	});
 	std::vector<long> supported = ReadLongs(*fConnection, fRoot, fAtoms.supported, XA_ATOM);
 	fMoveResize = std::find(supported.begin(), supported.end(), (long)fAtoms.moveResize)
 		!= supported.end();
@@ -183,6 +188,38 @@ void X11WindowsHost::Prepare()
 	fDnd = std::make_unique<X11Dnd>(*fConnection, fLeader);
 	fDnd->Prepare();
 	ReadWorkArea(&fPending);
+}
+
+void X11WindowsHost::SetWMHints(Display* display, Window window, bool iconic)
+{
+	XWMHints* hints = XAllocWMHints();
+	hints->flags = InputHint | StateHint | WindowGroupHint;
+	hints->input = True;
+	hints->initial_state = iconic ? IconicState : NormalState;
+	hints->window_group = fLeader;
+	XSetWMHints(display, window, hints);
+	XFree(hints);
+}
+
+void X11WindowsHost::WindowManagerChanged()
+{
+	bool runs = WindowManagerRuns();
+	if (runs == fWindowManager)
+		return;
+	fWindowManager = runs;
+	if (!runs)
+		return;
+	// The minimised windows were the window list's, unmapped: the window manager that keeps
+	// them from now on takes them in as icons.
+	fConnection->Use([&](Display* display) {
+		for (auto& [id, toplevel] : fToplevels) {
+			if (!toplevel->shown.minimized || toplevel->mapped)
+				continue;
+			SetWMHints(display, toplevel->window, true);
+			XMapWindow(display, toplevel->window);
+		}
+		XFlush(display);
+	});
 }
 
 void X11WindowsHost::ReadWorkArea(std::vector<InputEvent>* events)
@@ -304,13 +341,7 @@ void X11WindowsHost::Create(Toplevel* toplevel, const HostedWindow& window)
 		XSetWMProtocols(display, xwindow, &fAtoms.deleteWindow, 1);
 		XChangeProperty(display, xwindow, fAtoms.clientLeader, XA_WINDOW, 32, PropModeReplace,
 			reinterpret_cast<unsigned char*>(&fLeader), 1);
-		XWMHints* hints = XAllocWMHints();
-		hints->flags = InputHint | StateHint | WindowGroupHint;
-		hints->input = True;
-		hints->initial_state = window.minimized ? IconicState : NormalState;
-		hints->window_group = fLeader;
-		XSetWMHints(display, xwindow, hints);
-		XFree(hints);
+		SetWMHints(display, xwindow, window.minimized);
 		// The decorations are the Be decorator's, drawn in the window: none of the window
 		// manager's around them.
 		long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
@@ -747,6 +778,8 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 	if (window == fRoot) {
 		if (event.type == PropertyNotify && event.xproperty.atom == fAtoms.workArea) {
 			ReadWorkArea(events);
+		} else if (event.type == PropertyNotify && event.xproperty.atom == fAtoms.supportingCheck) {
+			WindowManagerChanged();
 		} else if (event.type == ConfigureNotify) {
 			fScreenWidth = event.xconfigure.width;
 			fScreenHeight = event.xconfigure.height;
@@ -756,6 +789,11 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 			resized.height = fScreenHeight;
 			events->push_back(resized);
 		}
+		return;
+	}
+	if (window == fWindowManagerCheck && event.type == DestroyNotify) {
+		fWindowManagerCheck = 0;
+		WindowManagerChanged();
 		return;
 	}
 	Toplevel* toplevel = ByWindow(window);
@@ -828,7 +866,17 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 			translate_key(*fConnection, event.xkey, events);
 			return;
 		case ConfigureNotify: Configured(toplevel, event.xconfigure, events); return;
-		case MapNotify: toplevel->mapped = true; return;
+		case MapNotify:
+			toplevel->mapped = true;
+			// Mapped while minimised: brought back from outside (a window manager restoring
+			// it, or mapping its icons as it ends).
+			if (toplevel->shown.minimized) {
+				toplevel->iconic = false;
+				input.kind = InputEvent::WINDOW_MINIMIZED;
+				input.minimized = false;
+				break;
+			}
+			return;
 		case UnmapNotify: toplevel->mapped = false; return;
 		case PropertyNotify:
 			if (event.xproperty.atom == fAtoms.wmState)

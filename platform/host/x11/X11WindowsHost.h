@@ -69,6 +69,10 @@ private:
 	X11WindowsHost(std::unique_ptr<Connection> connection, int32 width, int32 height);
 	void InternAtoms();
 	bool WindowManagerRuns();
+	// A window manager started or ended since the last look.
+	void WindowManagerChanged();
+	// Takes the keyboard, is one of the program's group, and starts as an icon or not.
+	void SetWMHints(Display* display, Window window, bool iconic);
 	void ReadWorkArea(std::vector<InputEvent>* events);
 
 	void Create(Toplevel* toplevel, const HostedWindow& window);
@@ -101,6 +105,7 @@ private:
 	Window fLeader = 0;  // unmapped, at the root's origin
 	GC fGC = 0;
 	bool fWindowManager = false;
+	Window fWindowManagerCheck = 0;  // the window a running window manager names
 	bool fMoveResize = false;  // the window manager moves and resizes on request
 	Window fMoveResizeAsked = 0;  // handed to the window manager, no press or release seen since
 	struct Atoms {
