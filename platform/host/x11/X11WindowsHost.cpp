@@ -146,22 +146,36 @@ std::vector<long> ReadLongs(Connection& connection, Window window, Atom property
 
 }  // namespace
 
+bool X11WindowsHost::KeepsMinimized() const
+{
+	// Not while a window minimised before it came is not its icon yet: the window list keeps
+	// that one reachable.
+	return fWindowManager
+		&& std::none_of(fToplevels.begin(), fToplevels.end(), [](const auto& entry) {
+			   return entry.second->listKeeps;
+		   });
+}
+
 bool X11WindowsHost::WindowManagerRuns()
 {
-	// The window a window manager names on the root names itself too, while it runs.
+	// The window a window manager names on the root names itself too, while it runs; one that
+	// is starting may name it before it is set up, which its changes then say.
 	std::vector<long> check = ReadLongs(*fConnection, fRoot, fAtoms.supportingCheck, XA_WINDOW);
-	if (check.empty())
+	if (check.empty()) {
+		fWindowManagerCheck = 0;
 		return false;
-	fConnection->AddPeerWindow((Window)check[0]);
-	std::vector<long> self =
-		ReadLongs(*fConnection, (Window)check[0], fAtoms.supportingCheck, XA_WINDOW);
+	}
+	Window named = (Window)check[0];
+	if (named != fWindowManagerCheck) {
+		fWindowManagerCheck = named;
+		fConnection->AddPeerWindow(named);
+		fConnection->Use([&](Display* display) {
+			XSelectInput(display, named, StructureNotifyMask | PropertyChangeMask);
+		});
+	}
+	std::vector<long> self = ReadLongs(*fConnection, named, fAtoms.supportingCheck, XA_WINDOW);
 	if (self.empty() || self[0] != check[0])
 		return false;
-	// Its going says the window manager has ended.
-	fWindowManagerCheck = (Window)check[0];
-	fConnection->Use([&](Display* display) {
-		XSelectInput(display, fWindowManagerCheck, StructureNotifyMask);
-	});
 	std::vector<long> supported = ReadLongs(*fConnection, fRoot, fAtoms.supported, XA_ATOM);
 	fMoveResize = std::find(supported.begin(), supported.end(), (long)fAtoms.moveResize)
 		!= supported.end();
@@ -203,17 +217,20 @@ void X11WindowsHost::SetWMHints(Display* display, Window window, bool iconic)
 
 void X11WindowsHost::WindowManagerChanged()
 {
-	bool runs = WindowManagerRuns();
-	if (runs == fWindowManager)
-		return;
-	fWindowManager = runs;
-	if (!runs)
-		return;
+	fWindowManager = WindowManagerRuns();
+	TakeInMinimized();
+}
+
+void X11WindowsHost::TakeInMinimized()
+{
 	// The minimised windows were the window list's, unmapped: the window manager that keeps
-	// them from now on takes them in as icons.
+	// them from now on takes them in as icons. Asked again at each change of the root's while
+	// one is not taken in yet: a window manager still starting up passes over a map.
+	if (!fWindowManager)
+		return;
 	fConnection->Use([&](Display* display) {
 		for (auto& [id, toplevel] : fToplevels) {
-			if (!toplevel->shown.minimized || toplevel->mapped)
+			if (!toplevel->listKeeps || toplevel->mapped)
 				continue;
 			SetWMHints(display, toplevel->window, true);
 			XMapWindow(display, toplevel->window);
@@ -349,6 +366,7 @@ void X11WindowsHost::Create(Toplevel* toplevel, const HostedWindow& window)
 			PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
 	});
 	toplevel->shown = window;
+	toplevel->listKeeps = window.minimized && !fWindowManager;
 	SetRole(*toplevel, window);
 	SetHints(*toplevel, window);
 	SetShape(*toplevel, window);
@@ -388,9 +406,11 @@ void X11WindowsHost::Update(Toplevel* toplevel, const HostedWindow& window)
 				XUnmapWindow(display, toplevel->window);
 		});
 		toplevel->mapped = false;
+		toplevel->listKeeps = !fWindowManager;
 	} else if (!window.minimized && (was.minimized || toplevel->iconic)) {
 		fConnection->Use([&](Display* display) { XMapWindow(display, toplevel->window); });
 		toplevel->mapped = !fWindowManager;
+		toplevel->listKeeps = false;
 		// A window manager shows it again, but gives it the keyboard only when asked.
 		if (window.active && fWindowManager)
 			AskActive(toplevel->window, 1);
@@ -743,6 +763,8 @@ void X11WindowsHost::StateChanged(Toplevel* toplevel, std::vector<InputEvent>* e
 	if (iconic == toplevel->iconic)
 		return;
 	toplevel->iconic = iconic;
+	if (iconic)
+		toplevel->listKeeps = false;
 	// Minimised or brought back by the window manager (a taskbar): the window hears of it.
 	if (iconic != toplevel->shown.minimized && (iconic || state[0] == NormalState)) {
 		InputEvent minimized;
@@ -776,9 +798,13 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 		return;
 	Window window = event.xany.window;
 	if (window == fRoot) {
+		if (event.type == PropertyNotify)
+			TakeInMinimized();
 		if (event.type == PropertyNotify && event.xproperty.atom == fAtoms.workArea) {
 			ReadWorkArea(events);
-		} else if (event.type == PropertyNotify && event.xproperty.atom == fAtoms.supportingCheck) {
+		} else if (event.type == PropertyNotify
+			&& (event.xproperty.atom == fAtoms.supportingCheck
+				|| event.xproperty.atom == fAtoms.supported)) {
 			WindowManagerChanged();
 		} else if (event.type == ConfigureNotify) {
 			fScreenWidth = event.xconfigure.width;
@@ -791,9 +817,12 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 		}
 		return;
 	}
-	if (window == fWindowManagerCheck && event.type == DestroyNotify) {
-		fWindowManagerCheck = 0;
-		WindowManagerChanged();
+	if (window == fWindowManagerCheck && window != 0) {
+		if (event.type == DestroyNotify)
+			fWindowManagerCheck = 0;
+		if (event.type == DestroyNotify
+			|| (event.type == PropertyNotify && event.xproperty.atom == fAtoms.supportingCheck))
+			WindowManagerChanged();
 		return;
 	}
 	Toplevel* toplevel = ByWindow(window);
@@ -872,6 +901,7 @@ void X11WindowsHost::Translate(const XEvent& event, std::vector<InputEvent>* eve
 			// it, or mapping its icons as it ends).
 			if (toplevel->shown.minimized) {
 				toplevel->iconic = false;
+				toplevel->listKeeps = false;
 				input.kind = InputEvent::WINDOW_MINIMIZED;
 				input.minimized = false;
 				break;

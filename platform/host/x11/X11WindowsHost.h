@@ -43,7 +43,7 @@ public:
 	void DragStarted(const BMessage& message) override;
 
 	bool ShowsWindows() const override { return true; }
-	bool KeepsMinimized() const override { return fWindowManager; }
+	bool KeepsMinimized() const override;
 	void SetWindows(const std::vector<HostedWindow>& windows) override;
 	PixelBuffer* WindowPixels(int32 id) override;
 	void PresentWindow(int32 id, const BRegion& changed) override;
@@ -62,6 +62,8 @@ private:
 		bool mapped = false;  // as the X server last said
 		bool iconic = false;  // as the window manager last said
 		bool destroyed = false;  // by another client
+		// Minimised with no window manager to keep it: the window list's until one takes it.
+		bool listKeeps = false;
 		// Geometries asked for whose configure notices are still to come: those are no news.
 		std::vector<XRectangle> asked;
 	};
@@ -71,6 +73,7 @@ private:
 	bool WindowManagerRuns();
 	// A window manager started or ended since the last look.
 	void WindowManagerChanged();
+	void TakeInMinimized();
 	// Takes the keyboard, is one of the program's group, and starts as an icon or not.
 	void SetWMHints(Display* display, Window window, bool iconic);
 	void ReadWorkArea(std::vector<InputEvent>* events);
