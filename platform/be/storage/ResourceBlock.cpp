@@ -57,7 +57,12 @@ status_t read_file(const char* path, std::string* bytes)
 	std::ifstream in(path, std::ios::binary);
 	if (!in)
 		return B_ENTRY_NOT_FOUND;
-	bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	// In one read: the executable is read at every start, and a character at a time costs
+	// milliseconds.
+	bytes->clear();
+	char buffer[64 * 1024];
+	while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0)
+		bytes->append(buffer, size_t(in.gcount()));
 	return in.bad() ? B_IO_ERROR : B_OK;
 }
 
