@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace BPrivate {
@@ -143,11 +143,7 @@ bool Desktop::MoveResizeElsewhere(int32 id, uint32 edges)
 BRect Desktop::ZoomRoom() const
 {
 	float border = Decorator::kBorderWidth;
-	BRect room;
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		room = fStack.Reach();
-	}
+	BRect room = ScreenFrame();
 	room.left += border;
 	room.right -= border;
 	room.top += Decorator::TabHeight() + border;

@@ -77,9 +77,10 @@ void InputRouter::HostWindowEvent(const InputEvent& event)
 			BRect bounds = window->layout.Bounds();
 			BRect content = window->layout.content;
 			BPoint offset = content.LeftTop() - bounds.LeftTop();
-			BRect frame(event.where + offset, event.where + offset
-				+ BPoint(event.width - 1 - (bounds.Width() - content.Width()),
-					event.height - 1 - (bounds.Height() - content.Height())));
+			BRect frame(event.where + offset,
+				event.where + offset
+					+ BPoint(event.width - 1 - (bounds.Width() - content.Width()),
+						event.height - 1 - (bounds.Height() - content.Height())));
 			fStack.MoveResize(window, window->ConstrainedSize(frame), true);
 			break;
 		}
@@ -88,8 +89,7 @@ void InputRouter::HostWindowEvent(const InputEvent& event)
 			break;
 		case InputEvent::WINDOW_MINIMIZED:
 			// One that may not be minimised is brought back by the host, as the stack keeps it.
-			if (window->minimized != event.minimized
-				&& (!event.minimized || window->Minimizable()))
+			if (window->minimized != event.minimized && (!event.minimized || window->Minimizable()))
 				fStack.PostMinimize(window, event.minimized);
 			break;
 		default: break;

@@ -58,8 +58,8 @@ public:
 };
 
 // A titled window, so that each has a tab.
-CountingWindow* show_window(BRect frame, const char* title,
-	window_feel feel = B_NORMAL_WINDOW_FEEL, uint32 flags = 0)
+CountingWindow* show_window(BRect frame, const char* title, window_feel feel = B_NORMAL_WINDOW_FEEL,
+	uint32 flags = 0)
 {
 	auto* window = new CountingWindow(frame, title, feel, flags);
 	window->Show();
@@ -135,8 +135,8 @@ TEST(ScreenWindows, EachShownWindowIsHostedWithItsDecorationsShapeAndPixels)
 	headless::window_info modalShown = window_named("Modal");
 	BPoint modalTab(modalShown.close_box.right + 5 - modal.frame.left,
 		center(modalShown.tab).y - modal.frame.top);
-	EXPECT_PRED2(same_rgb,
-		headless::hosted_pixel(modal.id, (int32)modalTab.x, (int32)modalTab.y), kActiveTab);
+	EXPECT_PRED2(same_rgb, headless::hosted_pixel(modal.id, (int32)modalTab.x, (int32)modalTab.y),
+		kActiveTab);
 
 	// A window manager keeps the minimised windows: no window list of the desktop's own.
 	EXPECT_FALSE(find_hosted("Windows").has_value());
@@ -206,7 +206,8 @@ TEST(ScreenWindows, AFocusGoneToAnotherProgramLeavesEvenAModalWindowInactive)
 {
 	HeadlessScreen screen(HeadlessScreen::OwnWindows{});
 	show_window(BRect(100, 100, 299, 199), "Editor");
-	CountingWindow* modal = show_window(BRect(400, 300, 499, 399), "Modal", B_MODAL_APP_WINDOW_FEEL);
+	CountingWindow* modal = show_window(BRect(400, 300, 499, 399), "Modal",
+		B_MODAL_APP_WINDOW_FEEL);
 	ASSERT_TRUE(headless::wait_until_idle());
 	ASSERT_TRUE(is_active(modal));
 	headless::host_event(host_says(InputEvent::WINDOW_FOCUSED, 0));

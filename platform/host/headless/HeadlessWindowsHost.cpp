@@ -74,7 +74,8 @@ void HeadlessWindowsHost::PresentWindow(int32 id, const BRegion& changed)
 		shown = PixelBuffer(pixels.Width(), pixels.Height());
 	for (int32 i = 0; i < changed.CountRects(); i++) {
 		clipping_rect r = changed.RectAtInt(i);
-		for (int32 y = std::max<int32>(r.top, 0); y <= std::min(r.bottom, pixels.Height() - 1); y++) {
+		for (int32 y = std::max<int32>(r.top, 0); y <= std::min(r.bottom, pixels.Height() - 1);
+			 y++) {
 			for (int32 x = std::max<int32>(r.left, 0); x <= std::min(r.right, pixels.Width() - 1);
 				 x++)
 				shown.SetPixel(x, y, pixels.PixelAt(x, y));

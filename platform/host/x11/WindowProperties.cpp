@@ -40,7 +40,8 @@ void set_owner_properties(Display* display, Window window)
 	static const std::vector<long> icon = net_wm_icon(own_resources());
 	if (!icon.empty()) {
 		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
-			32, PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()), (int)icon.size());
+			32, PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
+			(int)icon.size());
 	}
 
 	char host[HOST_NAME_MAX + 1] = {};

@@ -47,8 +47,8 @@ long MoveResizeDirection(uint32 edges)
 
 XRectangle Rectangle(BRect frame)
 {
-	return XRectangle{(short)frame.left, (short)frame.top, (unsigned short)(frame.IntegerWidth() + 1),
-		(unsigned short)(frame.IntegerHeight() + 1)};
+	return XRectangle{(short)frame.left, (short)frame.top,
+		(unsigned short)(frame.IntegerWidth() + 1), (unsigned short)(frame.IntegerHeight() + 1)};
 }
 
 bool Same(const XRectangle& a, const XRectangle& b)
@@ -81,8 +81,7 @@ std::unique_ptr<X11WindowsHost> X11WindowsHost::Open()
 		new X11WindowsHost(std::move(connection), width, height));
 }
 
-X11WindowsHost::X11WindowsHost(std::unique_ptr<Connection> connection, int32 width,
-	int32 height)
+X11WindowsHost::X11WindowsHost(std::unique_ptr<Connection> connection, int32 width, int32 height)
 	: fConnection(std::move(connection)),
 	  fDisplay(fConnection->XDisplay()),
 	  fRoot(DefaultRootWindow(fDisplay)),
@@ -108,9 +107,9 @@ void X11WindowsHost::InternAtoms()
 {
 	const char* names[] = {"WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS",
 		"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY",
-		"_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_MODAL",
-		"_NET_ACTIVE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP",
-		"WM_STATE", "WM_CLIENT_LEADER", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK"};
+		"_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_ACTIVE_WINDOW",
+		"_NET_WM_MOVERESIZE", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "WM_STATE",
+		"WM_CLIENT_LEADER", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK"};
 	Atom atoms[std::size(names)];
 	fConnection->Use([&](Display* display) {
 		XInternAtoms(display, const_cast<char**>(names), (int)std::size(names), False, atoms);
@@ -151,9 +150,8 @@ bool X11WindowsHost::KeepsMinimized() const
 	// Not while a window minimised before it came is not its icon yet: the window list keeps
 	// that one reachable.
 	return fWindowManager
-		&& std::none_of(fToplevels.begin(), fToplevels.end(), [](const auto& entry) {
-			   return entry.second->listKeeps;
-		   });
+		&& std::none_of(fToplevels.begin(), fToplevels.end(),
+			[](const auto& entry) { return entry.second->listKeeps; });
 }
 
 bool X11WindowsHost::WindowManagerRuns()
@@ -362,8 +360,8 @@ void X11WindowsHost::Create(Toplevel* toplevel, const HostedWindow& window)
 		// The decorations are the Be decorator's, drawn in the window: none of the window
 		// manager's around them.
 		long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
-		XChangeProperty(display, xwindow, fAtoms.motifHints, fAtoms.motifHints, 32,
-			PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+		XChangeProperty(display, xwindow, fAtoms.motifHints, fAtoms.motifHints, 32, PropModeReplace,
+			reinterpret_cast<unsigned char*>(motif), 5);
 	});
 	toplevel->shown = window;
 	toplevel->listKeeps = window.minimized && !fWindowManager;
@@ -423,8 +421,7 @@ void X11WindowsHost::Destroy(Toplevel* toplevel)
 		fDnd->RemoveWindow(toplevel->window);
 	toplevel->image.Destroy();
 	if (!toplevel->destroyed) {
-		fConnection->Use(
-			[&](Display* display) { XDestroyWindow(display, toplevel->window); });
+		fConnection->Use([&](Display* display) { XDestroyWindow(display, toplevel->window); });
 	}
 	if (fFocused == toplevel->shown.id)
 		fFocused = 0;
@@ -466,8 +463,7 @@ void X11WindowsHost::SetHints(const Toplevel& toplevel, const HostedWindow& wind
 		hints->min_width = hints->max_width = Side(window.frame.Width());
 		hints->min_height = hints->max_height = Side(window.frame.Height());
 	}
-	fConnection->Use(
-		[&](Display* display) { XSetWMNormalHints(display, toplevel.window, hints); });
+	fConnection->Use([&](Display* display) { XSetWMNormalHints(display, toplevel.window, hints); });
 	XFree(hints);
 }
 
@@ -489,8 +485,7 @@ void X11WindowsHost::MoveResize(Toplevel* toplevel, BRect frame)
 {
 	XRectangle asked = Rectangle(frame);
 	fConnection->Use([&](Display* display) {
-		XMoveResizeWindow(display, toplevel->window, asked.x, asked.y, asked.width,
-			asked.height);
+		XMoveResizeWindow(display, toplevel->window, asked.x, asked.y, asked.width, asked.height);
 	});
 	toplevel->asked.push_back(asked);
 	if (toplevel->asked.size() > kMaxAsked)
@@ -654,8 +649,9 @@ void X11WindowsHost::Raise()
 {
 	auto it = fToplevels.find(fActive);
 	if (it == fToplevels.end())
-		it = std::find_if(fToplevels.begin(), fToplevels.end(),
-			[](const auto& entry) { return entry.second->shown.role != HostedWindow::WINDOW_LIST; });
+		it = std::find_if(fToplevels.begin(), fToplevels.end(), [](const auto& entry) {
+			return entry.second->shown.role != HostedWindow::WINDOW_LIST;
+		});
 	// Asked for as a pager asks: the user started the program again to see it.
 	if (it != fToplevels.end())
 		AskActive(it->second->window, 2);
@@ -679,8 +675,8 @@ bool X11WindowsHost::Showing()
 	if (!fGoneSaid) {
 		fGoneSaid = true;
 		fCloseDue = true;
-		fprintf(stderr, "%s: the X display %s went away; quitting\n",
-			program_invocation_short_name, fConnection->Name().c_str());
+		fprintf(stderr, "%s: the X display %s went away; quitting\n", program_invocation_short_name,
+			fConnection->Name().c_str());
 	}
 	return false;
 }

@@ -17,7 +17,6 @@ uint32 be_button(unsigned int button);
 // The Be buttons held in an X event's state.
 uint32 be_buttons(unsigned int state);
 // A key press or release as the key event it is for a Be window, if it gives a character.
-void translate_key(Connection& connection, const XKeyEvent& event,
-	std::vector<InputEvent>* events);
+void translate_key(Connection& connection, const XKeyEvent& event, std::vector<InputEvent>* events);
 
 }  // namespace BPrivate::x11
