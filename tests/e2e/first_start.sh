@@ -50,13 +50,17 @@ start_editor() {
 
 # open_active_tab_picker PX PY: Tab focuses the Active Tab swatch and Enter opens its picker,
 # centred on the pointer at PX,PY on the empty desktop; it is up once the desktop's colour
-# left of the pointer is gone. Tab then puts the focus in its Red field.
+# left of the pointer is gone, or with windows of their own once its X window shows. Tab then
+# puts the focus in its Red field.
 open_active_tab_picker() {
 	local px=$1 py=$2 desktop
 	xdotool mousemove --window "$screen_window" "$px" "$py"
 	take_shot
 	desktop=$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))
 	picker_shown() { take_shot && [ "$(pixel_of "$shot" $((X + px - 20)) $((Y + py)))" != "$desktop" ]; }
+	if [ -z "${BE_SCREEN:-}" ]; then
+		picker_shown() { xdotool search --onlyvisible --name "^Active Tab$" >/dev/null; }
+	fi
 	key Tab
 	key Return
 	retry 100 picker_shown || fail "Enter on the Active Tab swatch opened no picker"

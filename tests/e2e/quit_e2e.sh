@@ -4,6 +4,8 @@
 # start's defaults, the Active Tab's red is set to 64 through its picker without Apply; then
 # one of these ends the program:
 #   windowkill    xdotool windowkill on the Be screen (the X server drops the connection)
+#   windowkill_desktop
+#                 the same on the editor's X window, each Be window an X window of its own
 #   serverkill    the X server ends
 #   serverkill_after_copy
 #                 the X server ends after Alt+A and Alt+C in the Red field put 64 on the
@@ -30,7 +32,7 @@ for f in "$msgdump"; do
 	[ -x "$f" ] || fail "$f is not built"
 done
 case $which in
-	windowkill | serverkill | serverkill_after_copy | windowclose) expected_lines=1 ;;
+	windowkill | windowkill_desktop | serverkill | serverkill_after_copy | windowclose) expected_lines=1 ;;
 	hangup | interrupt) expected_lines=0 ;;
 	*) fail "no case $which" ;;
 esac
@@ -76,12 +78,23 @@ option() { tail -n 1 "$log" | sed -n "s/.* -$1 \([0-9a-f]*\) .*/\1/p"; }
 ran() { [ "$(runs)" -ge 1 ] && [ "$(option "$1")" = "$2" ]; }
 
 start_xvfb
+if [ "$which" = windowkill_desktop ]; then
+	unset BE_SCREEN
+fi
 start_program env PATH="$work/bin:$PATH" "$program" 2>"$errors"
 app_pid=${started_pids[0]}
 home=$e2e_home
-screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
-	|| fail "no Be screen window"
-eval "$(xdotool getwindowgeometry --shell "$screen_window")"
+if [ -n "${BE_SCREEN:-}" ]; then
+	screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
+		|| fail "no Be screen window"
+	eval "$(xdotool getwindowgeometry --shell "$screen_window")"
+else
+	# The Be screen is the X screen; the first start's alert shows that the program is up.
+	timeout 20 xdotool search --sync --name "^TintmarkGUI error$" >/dev/null \
+		|| fail "no window of the first start's alert"
+	screen_window=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+	X=0 Y=0
+fi
 
 # First start: no settings yet, so an alert comes first; Escape dismisses it, and the defaults
 # are applied. Then the Active Tab's red is set to 64 in its picker.
@@ -104,6 +117,9 @@ fi
 
 case $which in
 	windowkill) xdotool windowkill "$screen_window" ;;
+	windowkill_desktop)
+		xdotool windowkill "$(xdotool search --name "^TintmarkGUI$" | head -n 1)"
+		;;
 	serverkill | serverkill_after_copy)
 		kill "$xvfb_pid"
 		wait "$xvfb_pid" || true
