@@ -51,8 +51,6 @@ WindowState::WindowState(BWindow* window, BRect frame, const char* title, window
 	window_feel feel, uint32 flags, uint32 workspaces)
 	: fWindow(window),
 	  fServer(ServerLink::Current()),
-	  fBuffer(std::make_shared<WindowBuffer>()),
-	  fPainter(&fBuffer->pixels),
 	  fFrame(whole_pixel_frame(frame)),
 	  fTitle(title != nullptr ? title : ""),
 	  fLook(look),
@@ -61,15 +59,10 @@ WindowState::WindowState(BWindow* window, BRect frame, const char* title, window
 	  fWorkspaces(workspaces)
 {
 	fRoot = new RootView(fFrame.OffsetToCopy(0, 0));
-	{
-		std::lock_guard<std::mutex> lock(fBuffer->lock);
-		fBuffer->pixels.Resize((int32)fFrame.Width() + 1, (int32)fFrame.Height() + 1,
-			PixelBuffer::Pack(fRoot->ViewColor()));
-		fPainter.SetBuffer(&fBuffer->pixels);
-	}
+	fCanvas.Resize((int32)fFrame.Width() + 1, (int32)fFrame.Height() + 1, fRoot->ViewColor());
 	if (fServer) {
 		fServerId = fServer->AddWindow(BMessenger(window), fFrame, fTitle.c_str(), fLook, fFeel,
-			fFlags, fBuffer);
+			fFlags, fCanvas.Buffer());
 	}
 }
 
@@ -292,19 +285,18 @@ void WindowState::Paint(const BView* view, const std::function<void(Painter&)>& 
 	}
 	if (fClip.CountRects() == 0)
 		return;
-	{
-		std::lock_guard<std::mutex> lock(fBuffer->lock);
+	fCanvas.Paint([&](Painter& painter) {
 		if (!fPainterClipValid) {
-			fPainter.SetClipping(fClip);
+			painter.SetClipping(fClip);
 			fPainterClipValid = true;
 		}
-		fPainter.SetOrigin(view->OffsetInWindow());
-		fPainter.SetHighColor(view->fHighColor);
-		fPainter.SetLowColor(view->fLowColor);
-		fPainter.SetDrawingMode(view->fDrawingMode);
-		fPainter.SetPenSize(view->fPenSize);
-		draw(fPainter);
-	}
+		painter.SetOrigin(view->OffsetInWindow());
+		painter.SetHighColor(view->fHighColor);
+		painter.SetLowColor(view->fLowColor);
+		painter.SetDrawingMode(view->fDrawingMode);
+		painter.SetPenSize(view->fPenSize);
+		draw(painter);
+	});
 	if (!fInUpdate) {
 		// Drawn outside an update: it reaches the screen when the queue runs empty.
 		fFlush.Include(&fClip);
@@ -322,13 +314,14 @@ void WindowState::DrawTree(BView* view)
 		BPoint offset = view->OffsetInWindow();
 		BRect update = area.Frame().OffsetByCopy(-offset.x, -offset.y);
 		if (view->fViewColor != B_TRANSPARENT_COLOR) {
-			std::lock_guard<std::mutex> lock(fBuffer->lock);
-			fPainter.SetClipping(area);
 			fPainterClipValid = false;
-			fPainter.SetOrigin(B_ORIGIN);
-			fPainter.SetDrawingMode(B_OP_COPY);
-			fPainter.SetHighColor(view->fViewColor);
-			fPainter.FillRect(area.Frame());
+			fCanvas.Paint([&](Painter& painter) {
+				painter.SetClipping(area);
+				painter.SetOrigin(B_ORIGIN);
+				painter.SetDrawingMode(B_OP_COPY);
+				painter.SetHighColor(view->fViewColor);
+				painter.FillRect(area.Frame());
+			});
 		}
 		if (view->fFlags & B_WILL_DRAW)
 			view->Draw(update);
@@ -387,16 +380,11 @@ void WindowState::SetSize(float width, float height)
 		return;
 	fFrame.right = fFrame.left + width;
 	fFrame.bottom = fFrame.top + height;
-	{
-		std::lock_guard<std::mutex> lock(fBuffer->lock);
-		fBuffer->pixels.Resize((int32)width + 1, (int32)height + 1,
-			PixelBuffer::Pack(fRoot->ViewColor()));
-		fPainter.SetBuffer(&fBuffer->pixels);
-		fPainterClipValid = false;
-	}
+	fCanvas.Resize((int32)width + 1, (int32)height + 1, fRoot->ViewColor());
+	fPainterClipValid = false;
 	GeometryChanged();
 	fRoot->ResizeBy(dx, dy);
-	// The fBuffer was cut or grown: everything is drawn again.
+	// The buffer was cut or grown: everything is drawn again.
 	Invalidate(BRegion(fRoot->Bounds()));
 }
 

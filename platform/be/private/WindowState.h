@@ -9,8 +9,8 @@
 #include <View.h>
 #include <Window.h>
 
-#include "Painter.h"
 #include "ServerLink.h"
+#include "WindowCanvas.h"
 
 #include <functional>
 #include <memory>
@@ -126,8 +126,7 @@ private:
 	BView* fRoot;
 	std::shared_ptr<ServerLink> fServer;  // null without a screen
 	int32 fServerId = 0;
-	std::shared_ptr<WindowBuffer> fBuffer;
-	Painter fPainter;
+	WindowCanvas fCanvas;
 
 	BRect fFrame;
 	std::string fTitle;
