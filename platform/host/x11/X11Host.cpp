@@ -36,19 +36,10 @@ constexpr int32 kMaxWindowSide = 32767;
 
 std::unique_ptr<X11Host> X11Host::Open(int32 width, int32 height)
 {
-	std::unique_ptr<Connection> connection = Connection::Open();
+	std::unique_ptr<Connection> connection = XImageBuffer::OpenDisplay();
 	if (!connection)
 		return nullptr;
-	// Known from the connection's set-up, so a display that cannot show the screen fails here,
-	// before the program goes on.
 	Display* display = connection->XDisplay();
-	int screen = DefaultScreen(display);
-	Visual* visual = DefaultVisual(display, screen);
-	if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000
-		|| visual->blue_mask != 0xff) {
-		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
-		return nullptr;
-	}
 	// The resources are the ones the display had when the connection was made, read without
 	// asking the server.
 	int32 scale = choose_scale(getenv("BE_SCALE"), XResourceManagerString(display));

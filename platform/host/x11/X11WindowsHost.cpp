@@ -65,17 +65,11 @@ int32 Side(float length)
 
 std::unique_ptr<X11WindowsHost> X11WindowsHost::Open()
 {
-	std::unique_ptr<Connection> connection = Connection::Open();
+	std::unique_ptr<Connection> connection = XImageBuffer::OpenDisplay();
 	if (!connection)
 		return nullptr;
 	Display* display = connection->XDisplay();
 	int screen = DefaultScreen(display);
-	Visual* visual = DefaultVisual(display, screen);
-	if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000
-		|| visual->blue_mask != 0xff) {
-		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
-		return nullptr;
-	}
 	int32 width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
 	return std::unique_ptr<X11WindowsHost>(
 		new X11WindowsHost(std::move(connection), width, height));
@@ -720,10 +714,11 @@ void X11WindowsHost::ReadEvents(std::vector<InputEvent>* events)
 void X11WindowsHost::Configured(Toplevel* toplevel, const XConfigureEvent& event,
 	std::vector<InputEvent>* events)
 {
-	// Where it is on the root, through whatever frame a window manager put it in.
-	int x = 0, y = 0;
+	// Where it is on the root: a window manager's own notice says so, as does a real one with
+	// none running; a real one from inside a window manager's frame is asked after.
+	int x = event.x, y = event.y;
 	Window child;
-	if (!fConnection->Use([&](Display* display) {
+	if (!event.send_event && fWindowManager && !fConnection->Use([&](Display* display) {
 			XTranslateCoordinates(display, toplevel->window, fRoot, 0, 0, &x, &y, &child);
 		}))
 		return;

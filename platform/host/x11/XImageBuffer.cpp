@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace BPrivate::x11 {
@@ -20,6 +21,24 @@ int CatchShmError(Display*, XErrorEvent*)
 }
 
 }  // namespace
+
+std::unique_ptr<Connection> XImageBuffer::OpenDisplay()
+{
+	std::unique_ptr<Connection> connection = Connection::Open();
+	if (!connection)
+		return nullptr;
+	// Known from the connection's set-up, so a display that cannot show the screen fails here,
+	// before the program goes on.
+	Display* display = connection->XDisplay();
+	int screen = DefaultScreen(display);
+	Visual* visual = DefaultVisual(display, screen);
+	if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000
+		|| visual->blue_mask != 0xff) {
+		fprintf(stderr, "Be screen: needs a 24-bit true colour display\n");
+		return nullptr;
+	}
+	return connection;
+}
 
 bool XImageBuffer::Create(int32 width, int32 height)
 {

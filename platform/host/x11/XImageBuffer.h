@@ -10,10 +10,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <memory>
+
 namespace BPrivate::x11 {
 
 class XImageBuffer {
 public:
+	// A connection to a display whose pixels are the images' (24 bits, 0x00rrggbb); null when
+	// none opens, or, said on standard error, when it shows other pixels.
+	static std::unique_ptr<Connection> OpenDisplay();
+
 	explicit XImageBuffer(Connection& connection)
 		: fConnection(connection)
 	{}

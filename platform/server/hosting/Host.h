@@ -68,14 +68,7 @@ struct HostedWindow {
 	bool active = false;
 	bool minimized = false;
 
-	bool operator==(const HostedWindow& other) const
-	{
-		return id == other.id && role == other.role && title == other.title && frame == other.frame
-			&& shape == other.shape && minWidth == other.minWidth && maxWidth == other.maxWidth
-			&& minHeight == other.minHeight && maxHeight == other.maxHeight
-			&& resizable == other.resizable && transientFor == other.transientFor
-			&& active == other.active && minimized == other.minimized;
-	}
+	bool operator==(const HostedWindow&) const = default;
 };
 
 class Host {
