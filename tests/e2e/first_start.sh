@@ -20,15 +20,10 @@ editor_shown() {
 		| grep -ci '#FFCB00')" -gt 0 ]
 }
 
-# Starts the program with a fresh home and the real Tintmark first on PATH, dismisses the
-# first start's "Can't read file." with Escape and waits until the editor is up, its tab and
-# Active Tab swatch in the default Active Tab colour. Sets app_pid, script, screen_window
-# (0x...), and X, Y, WIDTH and HEIGHT, where the screen lies: the Be screen's window, or with
-# windows of their own (BE_SCREEN unset) the root.
-start_editor() {
-	start_program env PATH="$tool_dir:$PATH" "$program" "$@"
-	app_pid=${started_pids[0]}
-	script=$e2e_home/config/bin/SetTintmarkColors.sh
+# Once the program is up at its first start: sets screen_window (0x...), and X, Y, WIDTH and
+# HEIGHT, where the screen lies: the Be screen's window, or with windows of their own
+# (BE_SCREEN unset) the root.
+find_screen() {
 	if [ -n "${BE_SCREEN:-}" ]; then
 		screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
 			|| fail "no Be screen window"
@@ -43,6 +38,17 @@ start_editor() {
 		X=0 Y=0
 		read -r WIDTH HEIGHT < <(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')
 	fi
+}
+
+# Starts the program with a fresh home and the real Tintmark first on PATH, dismisses the
+# first start's "Can't read file." with Escape and waits until the editor is up, its tab and
+# Active Tab swatch in the default Active Tab colour. Sets app_pid, script, and what
+# find_screen sets.
+start_editor() {
+	start_program env PATH="$tool_dir:$PATH" "$program" "$@"
+	app_pid=${started_pids[0]}
+	script=$e2e_home/config/bin/SetTintmarkColors.sh
+	find_screen
 	first_run() { key Escape; script_says activetab ffcb00; }
 	retry 100 first_run || fail "the first start did not apply the defaults"
 	retry 100 editor_shown || fail "the editor did not come up"

@@ -84,17 +84,7 @@ fi
 start_program env PATH="$work/bin:$PATH" "$program" 2>"$errors"
 app_pid=${started_pids[0]}
 home=$e2e_home
-if [ -n "${BE_SCREEN:-}" ]; then
-	screen_window=$(timeout 20 xdotool search --sync --name "^Be screen$" | head -n 1) \
-		|| fail "no Be screen window"
-	eval "$(xdotool getwindowgeometry --shell "$screen_window")"
-else
-	# The Be screen is the X screen; the first start's alert shows that the program is up.
-	timeout 20 xdotool search --sync --name "^TintmarkGUI error$" >/dev/null \
-		|| fail "no window of the first start's alert"
-	screen_window=$(xwininfo -root | awk '/Window id:/ { print $4 }')
-	X=0 Y=0
-fi
+find_screen
 
 # First start: no settings yet, so an alert comes first; Escape dismisses it, and the defaults
 # are applied. Then the Active Tab's red is set to 64 in its picker.
