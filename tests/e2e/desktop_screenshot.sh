@@ -36,23 +36,6 @@ show_on_failure() {
 
 take_shot() { import -window root "$shot"; }
 
-# bands RRGGBB X Y W H: for each run of rows of the region holding that colour, one line
-# "top bottom left right" in screen coordinates, from the last screenshot.
-bands() {
-	/usr/bin/convert "$shot" -crop "$4x$5+$2+$3" +repage txt:- \
-		| awk -v hex="#$(echo "$1" | tr 'a-f' 'A-F')" -v dx="$2" -v dy="$3" '
-		$3 == hex {
-			split($1, p, /[,:]/); x = p[1] + dx; y = p[2] + dy
-			if (n > 0 && y <= bottom[n] + 1) {
-				bottom[n] = y
-			} else {
-				n++; top[n] = y; bottom[n] = y; left[n] = x; right[n] = x
-			}
-			if (x < left[n]) left[n] = x
-			if (x > right[n]) right[n] = x
-		}
-		END { for (i = 1; i <= n; i++) print top[i], bottom[i], left[i], right[i] }'
-}
 # count RRGGBB X Y W H: how many runs of rows of the region hold that colour now.
 count() { take_shot && bands "$@" | wc -l; }
 

@@ -46,23 +46,6 @@ take_shot() { import -window root "$shot"; }
 # pixel X Y: the colour there on the last screenshot, as rrggbb.
 pixel() { pixel_of "$shot" "$1" "$2"; }
 
-# bands RRGGBB X Y W H: for each run of rows of the region holding that colour, one line
-# "top bottom left right" in screen coordinates, from the last screenshot.
-bands() {
-	/usr/bin/convert "$shot" -crop "$4x$5+$2+$3" +repage txt:- \
-		| awk -v hex="#$(echo "$1" | tr 'a-f' 'A-F')" -v dx="$2" -v dy="$3" '
-		$3 == hex {
-			split($1, p, /[,:]/); x = p[1] + dx; y = p[2] + dy
-			if (n > 0 && y <= bottom[n] + 1) {
-				bottom[n] = y
-			} else {
-				n++; top[n] = y; bottom[n] = y; left[n] = x; right[n] = x
-			}
-			if (x < left[n]) left[n] = x
-			if (x > right[n]) right[n] = x
-		}
-		END { for (i = 1; i <= n; i++) print top[i], bottom[i], left[i], right[i] }'
-}
 
 # shows RRGGBB X Y W H: the region holds that colour now.
 shows() { take_shot && [ -n "$(bands "$@")" ]; }

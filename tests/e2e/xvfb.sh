@@ -94,3 +94,21 @@ retry() {
 pixel_of() {
 	/usr/bin/convert "$1" -format "%[hex:u.p{$2,$3}]" info: | tr 'A-F' 'a-f'
 }
+
+# bands RRGGBB X Y W H: for each run of rows of the region holding that colour, one line
+# "top bottom left right" in screen coordinates, from the screenshot in $shot.
+bands() {
+	/usr/bin/convert "$shot" -crop "$4x$5+$2+$3" +repage txt:- \
+		| awk -v hex="#$(echo "$1" | tr 'a-f' 'A-F')" -v dx="$2" -v dy="$3" '
+		$3 == hex {
+			split($1, p, /[,:]/); x = p[1] + dx; y = p[2] + dy
+			if (n > 0 && y <= bottom[n] + 1) {
+				bottom[n] = y
+			} else {
+				n++; top[n] = y; bottom[n] = y; left[n] = x; right[n] = x
+			}
+			if (x < left[n]) left[n] = x
+			if (x > right[n]) right[n] = x
+		}
+		END { for (i = 1; i <= n; i++) print top[i], bottom[i], left[i], right[i] }'
+}
