@@ -24,31 +24,47 @@ void set_window_title(Display* display, Window window, const char* title)
 		reinterpret_cast<const unsigned char*>(title), (int)strlen(title));
 }
 
+namespace {
+
+// Whose windows these are, the same for every window of the program: looked up once.
+struct Owner {
+	std::string name;  // the executable's
+	std::string host;  // empty when it has none
+	std::vector<long> icon;
+
+	Owner()
+	{
+		char path[PATH_MAX];
+		ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+		name = length > 0 ? std::string(path, length) : program_invocation_short_name;
+		name.erase(0, name.rfind('/') + 1);
+		char hostName[HOST_NAME_MAX + 1] = {};
+		if (gethostname(hostName, sizeof(hostName) - 1) == 0)
+			host = hostName;
+		icon = net_wm_icon(own_resources());
+	}
+};
+
+}  // namespace
+
 // Whose window this is, for window managers and desktops: WM_CLASS, instance and class
 // both the executable's name (what a desktop entry's StartupWMClass names), the program's
 // own icon, the host and the process.
 void set_owner_properties(Display* display, Window window)
 {
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	std::string name = length > 0 ? std::string(path, length) : program_invocation_short_name;
-	name.erase(0, name.rfind('/') + 1);
-	XClassHint classHint = {name.data(), name.data()};
+	static Owner owner;
+	XClassHint classHint = {owner.name.data(), owner.name.data()};
 	XSetClassHint(display, window, &classHint);
 
-	// The same for every window of the program: made once.
-	static const std::vector<long> icon = net_wm_icon(own_resources());
-	if (!icon.empty()) {
+	if (!owner.icon.empty()) {
 		XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
-			32, PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
-			(int)icon.size());
+			32, PropModeReplace, reinterpret_cast<const unsigned char*>(owner.icon.data()),
+			(int)owner.icon.size());
 	}
 
-	char host[HOST_NAME_MAX + 1] = {};
-	char* hosts[] = {host};
+	char* hosts[] = {owner.host.data()};
 	XTextProperty hostProperty;
-	if (gethostname(host, sizeof(host) - 1) == 0
-		&& XStringListToTextProperty(hosts, 1, &hostProperty) != 0) {
+	if (!owner.host.empty() && XStringListToTextProperty(hosts, 1, &hostProperty) != 0) {
 		XSetWMClientMachine(display, window, &hostProperty);
 		XFree(hostProperty.value);
 		// A process id names a process only on its own host.
