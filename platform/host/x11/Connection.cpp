@@ -1,6 +1,8 @@
 #include "Connection.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -152,11 +154,20 @@ bool Connection::Ignores(const XErrorEvent& error) const
 		&& (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
 
-bool Connection::TakeNewLoss()
+bool Connection::EventsQueued()
+{
+	int queued = 0;
+	Use([&](Display* display) { queued = XEventsQueued(display, QueuedAlready); });
+	return queued > 0;
+}
+
+bool Connection::SayLoss()
 {
 	if (!fLost || fLossSaid)
 		return false;
 	fLossSaid = true;
+	fprintf(stderr, "%s: the X display %s went away; quitting\n", program_invocation_short_name,
+		fName.c_str());
 	return true;
 }
 

@@ -31,8 +31,10 @@ public:
 	bool Lost() const { return fLost; }
 	// The next event, if one has come: false when none has, or the connection is lost.
 	bool TakeEvent(XEvent* event);
-	// Whether the first loss is still to be said; true once.
-	bool TakeNewLoss();
+	// Whether events read already wait to be taken; false once the connection is lost.
+	bool EventsQueued();
+	// Once the connection is lost, says so on standard error, the first time only; true then.
+	bool SayLoss();
 
 	Display* XDisplay() const { return fDisplay; }
 	const std::string& Name() const { return fName; }

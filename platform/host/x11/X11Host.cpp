@@ -171,8 +171,7 @@ bool X11Host::Showing()
 			fprintf(stderr, "%s: the Be screen's window was destroyed; quitting\n",
 				program_invocation_short_name);
 		} else {
-			fprintf(stderr, "%s: the X display %s went away; quitting\n",
-				program_invocation_short_name, fConnection->Name().c_str());
+			fConnection->SayLoss();
 		}
 	}
 	return false;
@@ -182,9 +181,7 @@ bool X11Host::HasQueuedEvents()
 {
 	if (!Showing())
 		return fCloseDue;
-	int queued = 0;
-	fConnection->Use([&](Display* display) { queued = XEventsQueued(display, QueuedAlready); });
-	return queued > 0 || !Showing();
+	return fConnection->EventsQueued() || !Showing();
 }
 
 void X11Host::ReadEvents(std::vector<InputEvent>* events)

@@ -666,12 +666,8 @@ bool X11WindowsHost::Showing()
 {
 	if (!fConnection->Lost())
 		return true;
-	if (!fGoneSaid) {
-		fGoneSaid = true;
+	if (fConnection->SayLoss())
 		fCloseDue = true;
-		fprintf(stderr, "%s: the X display %s went away; quitting\n", program_invocation_short_name,
-			fConnection->Name().c_str());
-	}
 	return false;
 }
 
@@ -681,9 +677,7 @@ bool X11WindowsHost::HasQueuedEvents()
 		return true;
 	if (!Showing())
 		return fCloseDue;
-	int queued = 0;
-	fConnection->Use([&](Display* display) { queued = XEventsQueued(display, QueuedAlready); });
-	return queued > 0 || !Showing();
+	return fConnection->EventsQueued() || !Showing();
 }
 
 void X11WindowsHost::ReadEvents(std::vector<InputEvent>* events)

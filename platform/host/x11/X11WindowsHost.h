@@ -129,7 +129,6 @@ private:
 	Time fLastTime = CurrentTime;  // of the last input, for requests that need one
 	std::vector<InputEvent> fPending;  // made here rather than read, for the next ReadEvents
 	bool fPresented = false;  // images put since the last wait
-	bool fGoneSaid = false;
 	bool fCloseDue = false;
 	std::unique_ptr<X11Dnd> fDnd;
 };
